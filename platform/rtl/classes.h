@@ -1,0 +1,33 @@
+// Components: named objects owned by a form or data module.
+#pragma once
+
+#include "platform/rtl/sysutils.h"
+
+#include <QString>
+#include <vector>
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner = nullptr);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    const QString& Name() const { return name_; }
+    void SetName(const QString& n) { name_ = n; }
+    TComponent* Owner() const { return owner_; }
+    const std::vector<TComponent*>& Components() const { return components_; }
+    int ComponentCount() const { return int(components_.size()); }
+    TComponent* FindComponent(const QString& name) const;
+
+    // The class name as the program knows it (TPgQuery, TButton, ...).
+    virtual QString ClassName() const { return QStringLiteral("TComponent"); }
+
+private:
+    void RemoveComponent(TComponent* c);
+
+    QString name_;
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+    bool destroying_ = false;
+};
