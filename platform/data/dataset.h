@@ -1,0 +1,218 @@
+// The dataset: rows kept as the server sent them, a cursor, editing, filters.
+#pragma once
+
+#include "platform/data/dbcommon.h"
+#include "platform/data/fields.h"
+#include "platform/data/pgconnection.h"
+#include "platform/rtl/classes.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TFilterExpression;
+
+// Rows of a dataset: a PGresult as the server sent it, plus rows written by
+// the program. A row is named by a stable handle; cells are read in place.
+class TRecordStore {
+public:
+    void Reset(TPgResultPtr base, int columns);
+    int Columns() const { return columns_; }
+    int BaseRows() const { return baseRows_; }
+    TCellRef Cell(uint32_t handle, int col) const;
+    uint32_t AddRow(std::vector<TCell> cells);
+    // Replaces a row's cells; the handle stays the same.
+    void SetRow(uint32_t handle, std::vector<TCell> cells);
+    std::vector<TCell> RowCells(uint32_t handle) const;
+    PGresult* Base() const { return base_.get(); }
+
+private:
+    TPgResultPtr base_;
+    int baseRows_ = 0;
+    int columns_ = 0;
+    std::vector<std::vector<TCell>> written_;
+    std::unordered_map<uint32_t, size_t> overrides_;  // server row -> written row
+};
+
+enum class TDataEvent {
+    ActiveChanged,   // opened or closed
+    DataSetChanged,  // rows replaced, filtered, inserted or deleted
+    Scrolled,        // the current record moved
+    RecordChanged,   // a value of the current record changed
+    StateChanged,    // browse / edit / insert
+    UpdateRecord,    // about to post: controls hand over pending input
+};
+
+// Anything that follows a dataset (grids, edit links, navigators).
+class TDataSetObserver {
+public:
+    virtual ~TDataSetObserver() = default;
+    virtual void DataEvent(TDataSet* ds, TDataEvent ev) = 0;
+};
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
+
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* owner = nullptr);
+    ~TDataSet() override;
+    QString ClassName() const override { return QStringLiteral("TDataSet"); }
+
+    // Opening and closing.
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    void SetActive(bool v) { v ? Open() : Close(); }
+    // Ends a pending edit (posted when it changed something), reads again and
+    // keeps the position when the row is still there.
+    void Refresh();
+
+    // Navigation over the visible (filtered) rows.
+    int RecordCount() const;
+    int RecNo() const;  // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return RecordCount() == 0 && state_ != TDataSetState::dsInsert; }
+
+    // Editing.
+    TDataSetState State() const { return state_; }
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return modified_; }
+    // Posts when in edit/insert and modified, cancels when unmodified.
+    void CheckBrowseMode();
+    // Re-reads the current record from its source.
+    void RefreshRecord();
+
+    // Fields.
+    const std::vector<TField*>& Fields() const { return fields_; }
+    TField* FieldByName(const QString& name) const;  // raises when missing
+    TField* FindField(const QString& name) const;
+    TFieldDefs& FieldDefs();
+    bool DefaultFields() const { return defaultFields_; }
+
+    bool Locate(const QString& fieldName, const QVariant& value, TLocateOptions options = 0);
+
+    // Filters. The text is parsed when set on an open dataset (a bad text
+    // raises and the previous filter stays) and again at each open.
+    const QString& Filter() const { return filterText_; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool v);
+    TFilterOptions FilterOptions() const { return filterOptions_; }
+    void SetFilterOptions(TFilterOptions o);
+
+    // Events.
+    TDataSetNotifyEvent AfterOpen, AfterClose, AfterPost, AfterDelete, AfterScroll, BeforePost, AfterCancel;
+    TDataSetNotifyEvent OnCalcFields, OnNewRecord;
+    TFilterRecordEvent OnFilterRecord;
+
+    // Observers (data links).
+    void AddObserver(TDataSetObserver* o);
+    void RemoveObserver(TDataSetObserver* o);
+
+    // Cell access for views (grids): row is 0-based among the visible rows,
+    // a row being inserted included.
+    int ViewRowCount() const;
+    TCellRef CellAt(int row, const TField* field);
+    int CurrentIndex() const { return state_ == TDataSetState::dsInsert ? insertIndex_ : cur_; }
+
+    // Whether required fields are enforced on post, and whether an empty
+    // text is stored as null.
+    bool CheckRequired = true;
+    bool EmptyStringsAsNull = true;
+
+protected:
+    // Subclass hooks.
+    virtual void InternalOpen() = 0;            // fills store_, fieldDefs_, binds fields
+    virtual void InternalPost(bool inserting, const std::vector<TCell>& oldRow, std::vector<TCell>& newRow,
+                              const std::vector<bool>& changed);
+    virtual void InternalDelete(const std::vector<TCell>& row);
+    virtual void InternalRefreshRecord(std::vector<TCell>& row);
+    virtual void InternalClose() {}
+    // Store columns that identify a row across a re-read (empty: all columns).
+    virtual std::vector<int> RowKeyColumns() const { return {}; }
+    // Makes the rows visible after InternalOpen filled rows_.
+    void ResetRows();
+    [[noreturn]] void DatabaseError(const QString& msg) const;
+    void CheckActive() const;
+
+    // Matches declared fields to result columns, or creates fields for every
+    // column when none is declared. Raises when a declared column is missing
+    // or of an incompatible type.
+    void BindFields();
+    void ClearDefaultFields();
+
+    TRecordStore store_;
+    TFieldDefs fieldDefs_;
+    std::vector<uint32_t> rows_;  // handles in order
+
+private:
+    friend class TField;
+    TCellRef FieldCell(const TField* f) const;
+    void SetFieldCell(TField* f, TCell c);
+    TCellRef StoreCell(uint32_t handle, const TField* f) const;
+    void Notify(TDataEvent ev);
+    void Rebuild(bool keepPosition);
+    void ApplyFilter();
+    bool AcceptRow(uint32_t handle);
+    void CompileFilter();
+    const std::vector<uint32_t>& Visible() const { return filteredActive() ? view_ : rows_; }
+    bool filteredActive() const { return filtered_ && (filterExpr_ || OnFilterRecord); }
+    void SetCursor(int index, bool notify = true);
+    uint32_t CurrentHandle() const;
+    void BeginEditBuffer(bool fromCurrent);
+    void RunCalcFields(uint32_t handle);
+    void SetState(TDataSetState s);
+    std::vector<TCell> CalcRow(uint32_t handle);
+    void PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex);
+    static constexpr uint32_t kNoRow = UINT32_MAX;
+    static constexpr uint32_t kEditRow = UINT32_MAX - 1;
+    bool filtering_ = false;
+    bool filterOptionsChangedWhileFiltering_ = false;
+
+    std::vector<TField*> fields_;
+    bool defaultFields_ = false;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::vector<uint32_t> view_;  // visible handles when filtered
+    int cur_ = -1;                 // index into the visible rows
+    bool eof_ = true, bof_ = true;
+
+    // Edit buffer of the current record while editing or inserting.
+    std::vector<TCell> editRow_, oldRow_;
+    std::vector<bool> changed_;
+    bool modified_ = false;
+    bool inNewRecord_ = false;
+    int insertIndex_ = -1;
+
+    // Calculated fields: values of the row being calculated or read.
+    std::vector<TCell> calcRow_;
+    uint32_t calcHandle_ = UINT32_MAX;
+    bool calculating_ = false;
+
+    // The record a filter or calc event is looking at, instead of the current one.
+    uint32_t overrideHandle_ = UINT32_MAX;
+
+    QString filterText_;
+    bool filtered_ = false;
+    TFilterOptions filterOptions_ = 0;
+    std::unique_ptr<TFilterExpression> filterExpr_;
+
+    std::vector<TDataSetObserver*> observers_;
+};

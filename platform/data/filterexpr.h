@@ -1,0 +1,88 @@
+// Filter expressions of a dataset: the filter text is parsed once into a
+// small tree, then evaluated against each row's raw cells.
+//
+// Language (keywords case-insensitive):
+//   expr       := term { or term }
+//   term       := factor { and factor }
+//   factor     := not factor | ( expr ) | comparison
+//   comparison := Column op Literal | Column like 'pattern'
+//   op         := = | <> | < | > | <= | >=
+//   Literal    := 'quoted text' ('' is a quote) | number | True | False | Null
+//
+// Column names match case-insensitively. `C = Null` tests for null and
+// `C <> Null` for not null; every other comparison with a null cell is false.
+// In `like`, "%" matches any run of characters and "_" exactly one; on a
+// column that is not text it matches the cell's text form.
+//
+// Text compares byte-wise (UTF-8 order); under foCaseInsensitive comparisons
+// and `like` ignore case through full Unicode case folding. Without
+// foNoPartialCompare, a quoted text ending in "*" compared with = (or <>) on a
+// text column is a prefix test. Numbers compare as double, Booleans with
+// True/False (also quoted, any case). Date and time texts are read with
+// FormatSettings() (short date, optionally a blank and the long time), ISO
+// "yyyy-MM-dd" as fallback; a date-only text compared with a date-time column
+// stands for the whole day.
+//
+// Cells arrive in PostgreSQL's text output format (DateStyle ISO).
+#pragma once
+
+#include "platform/data/dbcommon.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A filter text that does not parse, or does not fit its columns.
+class EFilterError : public EDatabaseError {
+public:
+    // position: 1-based character position in the filter text, 0 when none.
+    EFilterError(QString message, int position) : EDatabaseError(std::move(message)), position_(position) {}
+    int Position() const { return position_; }
+    QString ClassName() const override { return QStringLiteral("EFilterError"); }
+
+private:
+    int position_;
+};
+
+// One column the filter can name; its index in the vector is the column index
+// that IFilterRecord::Cell receives.
+struct TFilterColumn {
+    QString name;
+    TFieldType type;
+};
+
+// The row being filtered.
+class IFilterRecord {
+public:
+    virtual ~IFilterRecord() = default;
+    virtual TCellRef Cell(int column) const = 0;
+};
+
+class TFilterExpression {
+public:
+    // Parses the text against the columns. A text of blanks only gives an
+    // expression that accepts every row. Raises EFilterError naming the
+    // character position when the text does not parse, and "Field 'x' not
+    // found" for an unknown column. Reads FormatSettings() for date texts.
+    static std::unique_ptr<TFilterExpression> Parse(const QString& text, const std::vector<TFilterColumn>& columns,
+                                                    TFilterOptions options);
+
+    ~TFilterExpression();
+    TFilterExpression(const TFilterExpression&) = delete;
+    TFilterExpression& operator=(const TFilterExpression&) = delete;
+
+    // Whether the row passes. Safe to call from several threads at once.
+    bool Evaluate(const IFilterRecord& record) const;
+
+    const QString& Text() const { return text_; }
+    TFilterOptions Options() const { return options_; }
+
+    struct Node;
+
+private:
+    TFilterExpression(QString text, TFilterOptions options, std::unique_ptr<Node> root);
+
+    QString text_;
+    TFilterOptions options_;
+    std::unique_ptr<Node> root_;  // null: accepts every row
+};

@@ -1,0 +1,242 @@
+#include "platform/data/params.h"
+
+#include "platform/data/fields.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+bool IsIdentStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+}  // namespace
+
+TParsedSql ParseSqlParams(const QString& sql)
+{
+    TParsedSql out;
+    QString res;
+    res.reserve(sql.size() + 8);
+    const int n = int(sql.size());
+    int i = 0;
+    auto copyUntil = [&](int end) {
+        res += sql.mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        // String literal: '...' with '' inside; E'...' also honours backslashes.
+        if (c == QLatin1Char('\'')) {
+            const bool escapes = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e')) &&
+                                 (i < 2 || !IsIdentChar(sql[i - 2]));
+            int j = i + 1;
+            while (j < n) {
+                if (escapes && sql[j] == QLatin1Char('\\')) {
+                    j += 2;
+                    continue;
+                }
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j + 1, n));
+            continue;
+        }
+        // Quoted identifier.
+        if (c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('"')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j + 1, n));
+            continue;
+        }
+        // Line comment.
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(j < 0 ? n : j);
+            continue;
+        }
+        // Block comment (nesting as the server does).
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int depth = 1, j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == QLatin1Char('/') && j + 1 < n && sql[j + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else
+                    ++j;
+            }
+            copyUntil(j);
+            continue;
+        }
+        // Dollar-quoted string: $tag$ ... $tag$
+        if (c == QLatin1Char('$') && (i == 0 || !IsIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && IsIdentChar(sql[j]) && !sql[j].isDigit())
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j - i + 1);
+                const int end = sql.indexOf(tag, j + 1);
+                copyUntil(end < 0 ? n : end + int(tag.size()));
+                continue;
+            }
+        }
+        if (c == QLatin1Char(':')) {
+            // A cast (::type) or an assignment (:=) is not a parameter.
+            if (i + 1 < n && (sql[i + 1] == QLatin1Char(':') || sql[i + 1] == QLatin1Char('='))) {
+                copyUntil(i + 2);
+                continue;
+            }
+            if (i + 1 < n && IsIdentStart(sql[i + 1]) && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+                int j = i + 1;
+                while (j < n && IsIdentChar(sql[j]))
+                    ++j;
+                const QString name = sql.mid(i + 1, j - i - 1);
+                int idx = -1;
+                for (int k = 0; k < out.names.size(); ++k)
+                    if (out.names[k].compare(name, Qt::CaseInsensitive) == 0)
+                        idx = k;
+                if (idx < 0) {
+                    out.names << name;
+                    idx = int(out.names.size()) - 1;
+                }
+                res += QLatin1Char('$') + QString::number(idx + 1);
+                i = j;
+                continue;
+            }
+        }
+        res += c;
+        ++i;
+    }
+    out.sql = res.toUtf8();
+    return out;
+}
+
+TParam* TParams::FindParam(const QString& name)
+{
+    for (TParam& p : items_)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+TParam& TParams::ParamByName(const QString& name)
+{
+    TParam* p = FindParam(name);
+    if (!p)
+        throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+TParam& TParams::Add(const QString& name, TFieldType type, TParamType pt)
+{
+    TParam p;
+    p.Name = name;
+    p.DataType = type;
+    p.ParamType = pt;
+    items_.push_back(p);
+    return items_.back();
+}
+
+void TParams::Rebuild(const QStringList& names)
+{
+    std::vector<TParam> next;
+    for (const QString& n : names) {
+        TParam* old = FindParam(n);
+        if (old)
+            next.push_back(*old);
+        else {
+            TParam p;
+            p.Name = n;
+            next.push_back(p);
+        }
+    }
+    items_ = std::move(next);
+}
+
+TPgParamValue TParam::Encode() const
+{
+    TPgParamValue v;
+    if (IsNull())
+        return v;
+    v.isNull = false;
+    const int tid = value_.typeId();
+    switch (DataType) {
+    case ftDate: {
+        TDateTime d;
+        if (tid == QMetaType::QDate)
+            d = DateToDateTime(value_.toDate());
+        else if (tid == QMetaType::QDateTime)
+            d = QDateTimeToDateTime(value_.toDateTime());
+        else if (tid == QMetaType::QString) {
+            v.text = value_.toString().toUtf8();
+            v.typeOid = 1082;
+            return v;
+        } else
+            d = value_.toDouble();
+        v.text = pgtext::FromDate(d);
+        v.typeOid = 1082;  // date
+        return v;
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+        TDateTime d = tid == QMetaType::QDateTime ? QDateTimeToDateTime(value_.toDateTime()) : value_.toDouble();
+        v.text = pgtext::FromDateTime(d);
+        v.typeOid = 1114;  // timestamp
+        return v;
+    }
+    case ftBoolean:
+        v.text = pgtext::FromBool(value_.toBool());
+        v.typeOid = 16;
+        return v;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        v.text = pgtext::FromDouble(value_.toDouble());
+        v.typeOid = 701;
+        return v;
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftWord:
+    case ftAutoInc:
+        v.text = pgtext::FromInt64(value_.toLongLong());
+        v.typeOid = 20;
+        return v;
+    default:
+        break;
+    }
+    // Texts and untyped values: the server infers the type from the context.
+    if (tid == QMetaType::Bool)
+        v.text = pgtext::FromBool(value_.toBool());
+    else if (tid == QMetaType::Double)
+        v.text = pgtext::FromDouble(value_.toDouble());
+    else if (tid == QMetaType::QDate)
+        v.text = value_.toDate().toString(Qt::ISODate).toLatin1();
+    else if (tid == QMetaType::QDateTime)
+        v.text = pgtext::FromDateTime(QDateTimeToDateTime(value_.toDateTime()));
+    else
+        v.text = value_.toString().toUtf8();
+    return v;
+}

@@ -1,0 +1,264 @@
+#include "platform/data/pgconnection.h"
+
+#include <libpq-fe.h>
+
+namespace {
+QString Utf8(const char* s)
+{
+    return s ? QString::fromUtf8(s).trimmed() : QString();
+}
+
+const char* SslModeName(TSSLMode m)
+{
+    switch (m) {
+    case smDisable: return "disable";
+    case smRequire: return "require";
+    case smPrefer: return "prefer";
+    case smAllow: return "allow";
+    case smVerifyCA: return "verify-ca";
+    case smVerifyFull: return "verify-full";
+    }
+    return "disable";
+}
+}  // namespace
+
+TPgConnection::TPgConnection(TComponent* owner) : TComponent(owner) {}
+
+TPgConnection::~TPgConnection()
+{
+    DropAll();
+}
+
+void TPgConnection::SetServer(const QString& v)
+{
+    if (v == server_)
+        return;
+    DropAll();
+    server_ = v;
+}
+
+void TPgConnection::SetPort(int v)
+{
+    if (v == port_)
+        return;
+    DropAll();
+    port_ = v;
+}
+
+void TPgConnection::SetDatabase(const QString& v)
+{
+    if (v == database_)
+        return;
+    DropAll();
+    database_ = v;
+}
+
+void TPgConnection::SetUsername(const QString& v)
+{
+    if (v == username_)
+        return;
+    DropAll();
+    username_ = v;
+}
+
+void TPgConnection::SetPassword(const QString& v)
+{
+    if (v == password_)
+        return;
+    DropAll();
+    password_ = v;
+}
+
+QByteArray TPgConnection::Key() const
+{
+    // Identifies the physical target; the password is part of it but the key
+    // is never shown anywhere.
+    QByteArray k;
+    for (const QString& s : {server_, QString::number(port_), database_, username_, password_,
+                             QString::number(int(SSLOptions.Mode)), QString::number(int(Options.UseUnicode))}) {
+        k += s.toUtf8();
+        k += '\0';
+    }
+    return k;
+}
+
+void TPgConnection::DropAll()
+{
+    if (conn_) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    if (idle_) {
+        PQfinish(idle_);
+        idle_ = nullptr;
+        idleKey_.clear();
+    }
+    users_ = 0;
+}
+
+void TPgConnection::Disconnect()
+{
+    DropAll();
+}
+
+void TPgConnection::Connect()
+{
+    if (conn_) {
+        if (PQstatus(conn_) == CONNECTION_OK)
+            return;
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    const QByteArray key = Key();
+    if (idle_) {
+        if (idleKey_ == key && PQstatus(idle_) == CONNECTION_OK && PQtransactionStatus(idle_) == PQTRANS_IDLE) {
+            conn_ = idle_;
+            idle_ = nullptr;
+            idleKey_.clear();
+            return;
+        }
+        PQfinish(idle_);
+        idle_ = nullptr;
+        idleKey_.clear();
+    }
+
+    const QByteArray host = server_.toUtf8();
+    const QByteArray port = QByteArray::number(port_);
+    const QByteArray db = database_.toUtf8();
+    const QByteArray user = username_.toUtf8();
+    const QByteArray pass = password_.toUtf8();
+    const QByteArray timeout = QByteArray::number(ConnectionTimeout > 0 ? ConnectionTimeout : 0);
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* k, const char* v) { keys.push_back(k); values.push_back(v); };
+    if (!host.isEmpty())
+        add("host", host.constData());
+    add("port", port.constData());
+    if (!db.isEmpty())
+        add("dbname", db.constData());
+    if (!user.isEmpty())
+        add("user", user.constData());
+    if (!pass.isEmpty())
+        add("password", pass.constData());
+    add("sslmode", SslModeName(SSLOptions.Mode));
+    add("connect_timeout", timeout.constData());
+    if (Options.UseUnicode)
+        add("client_encoding", "UTF8");
+    // A known session: ISO dates, shortest exact floats.
+    add("options", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
+    add("application_name", "vOdoDodizo");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    // expand_dbname = 0: a database name is always a literal name, never a
+    // connection string.
+    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+    ++physicalConnects_;
+    if (!c)
+        throw EDatabaseError(QStringLiteral("Out of memory while connecting to the database"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString msg = Utf8(PQerrorMessage(c));
+        PQfinish(c);
+        throw EPgError(QStringLiteral("Cannot connect to database \"%1\" on %2:%3: %4")
+                           .arg(database_, server_.isEmpty() ? QStringLiteral("local socket") : server_)
+                           .arg(port_)
+                           .arg(msg),
+                       QStringLiteral("08001"));
+    }
+    if (!Options.UseUnicode)
+        PQsetClientEncoding(c, "UTF8");
+    conn_ = c;
+}
+
+PGconn* TPgConnection::Acquire()
+{
+    Connect();
+    ++users_;
+    return conn_;
+}
+
+void TPgConnection::Release()
+{
+    if (users_ > 0)
+        --users_;
+    if (users_ == 0 && Options.DisconnectedMode && conn_) {
+        if (idle_)
+            PQfinish(idle_);
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+            idle_ = conn_;
+            idleKey_ = Key();
+        } else {
+            PQfinish(conn_);
+            idle_ = nullptr;
+            idleKey_.clear();
+        }
+        conn_ = nullptr;
+    }
+}
+
+int TPgConnection::BackendPid() const
+{
+    PGconn* c = conn_ ? conn_ : idle_;
+    return c ? PQbackendPID(c) : 0;
+}
+
+void TPgConnection::CheckBroken()
+{
+    if (conn_ && PQstatus(conn_) == CONNECTION_BAD) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        users_ = 0;
+    }
+}
+
+void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
+{
+    Q_UNUSED(sql);
+    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
+        return;
+    QString msg, state;
+    if (res) {
+        msg = Utf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        const QString detail = Utf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        if (!detail.isEmpty())
+            msg += QStringLiteral("\n") + detail;
+        state = Utf8(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+    }
+    if (msg.isEmpty())
+        msg = Utf8(PQerrorMessage(conn));
+    if (msg.isEmpty())
+        msg = QStringLiteral("Unknown database error");
+    throw EPgError(msg, state);
+}
+
+TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
+{
+    std::vector<const char*> values(params.size());
+    std::vector<unsigned> types(params.size());
+    std::vector<int> lengths(params.size()), formats(params.size(), 0);
+    for (size_t i = 0; i < params.size(); ++i) {
+        values[i] = params[i].isNull ? nullptr : params[i].text.constData();
+        lengths[i] = params[i].text.size();
+        types[i] = params[i].typeOid;
+    }
+    PGresult* r = PQexecParams(conn_, sql.constData(), int(params.size()), types.data(), values.data(),
+                               lengths.data(), formats.data(), 0);
+    TPgResultPtr res(r, [](PGresult* p) { if (p) PQclear(p); });
+    try {
+        PgCheckResult(conn_, r, sql);
+    } catch (...) {
+        CheckBroken();
+        throw;
+    }
+    return res;
+}
+
+TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
+{
+    Acquire();
+    struct Releaser {
+        TPgConnection* c;
+        ~Releaser() { c->Release(); }
+    } rel{this};
+    return ExecAcquired(sql, params);
+}

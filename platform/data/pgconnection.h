@@ -1,0 +1,98 @@
+// A PostgreSQL connection on libpq.
+#pragma once
+
+#include "platform/data/dbcommon.h"
+#include "platform/rtl/classes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+// Owns one PGresult.
+using TPgResultPtr = std::shared_ptr<PGresult>;
+
+enum TSSLMode { smDisable = 0, smRequire = 1, smPrefer = 2, smAllow = 3, smVerifyCA = 4, smVerifyFull = 5 };
+
+// One statement parameter in PostgreSQL's text form; type 0 lets the server infer it.
+struct TPgParamValue {
+    QByteArray text;
+    bool isNull = true;
+    unsigned typeOid = 0;
+};
+
+class TPgConnection : public TComponent {
+public:
+    explicit TPgConnection(TComponent* owner = nullptr);
+    ~TPgConnection() override;
+    QString ClassName() const override { return QStringLiteral("TPgConnection"); }
+
+    // Target and account. Writing Server, Port or Database to a new value
+    // closes the connection.
+    const QString& Server() const { return server_; }
+    void SetServer(const QString& v);
+    int Port() const { return port_; }
+    void SetPort(int v);
+    const QString& Database() const { return database_; }
+    void SetDatabase(const QString& v);
+    const QString& Username() const { return username_; }
+    void SetUsername(const QString& v);
+    void SetPassword(const QString& v);  // never readable back
+    bool LoginPrompt = false;            // the layer never asks for credentials
+    int ConnectionTimeout = 15;          // seconds
+
+    struct {
+        TSSLMode Mode = smDisable;
+    } SSLOptions;
+    struct {
+        bool DisconnectedMode = false;
+        bool UseUnicode = false;
+    } Options;
+
+    bool Connected() const { return conn_ != nullptr; }
+    void Connect();
+    void Disconnect();  // closes the connection and drops an idle one too
+
+    // Datasets bracket their work with Acquire/Release. In disconnected mode
+    // the connection is given up when the last user releases it; the physical
+    // connection is kept idle for reuse while target, account and SSL mode
+    // stay the same.
+    PGconn* Acquire();
+    void Release();
+
+    // Runs one statement with bound parameters (never spliced into the text)
+    // and returns the result, or raises EPgError with the server's message.
+    TPgResultPtr Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params = {});
+    // Exec on an acquired connection, for callers that bracket several statements.
+    TPgResultPtr ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params = {});
+
+    // Number of physical connections this object has opened (for measuring).
+    int PhysicalConnectCount() const { return physicalConnects_; }
+    // Backend process id of the live connection, 0 without one.
+    int BackendPid() const;
+
+private:
+    QByteArray Key() const;
+    void DropAll();
+    void CheckBroken();
+
+    QString server_;
+    int port_ = 5432;
+    QString database_;
+    QString username_;
+    QString password_;
+
+    PGconn* conn_ = nullptr;      // the live connection
+    PGconn* idle_ = nullptr;      // kept for reuse in disconnected mode
+    QByteArray idleKey_;
+    int users_ = 0;
+    int physicalConnects_ = 0;
+};
+
+// Raises EPgError for a failed result; message = primary message and detail.
+void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql);
