@@ -163,6 +163,11 @@ TField::TField(TComponent* owner, TFieldType type) : TComponent(owner), type_(ty
         Size = 20;
 }
 
+TField::~TField()
+{
+    SetDataSet(nullptr);
+}
+
 QString TField::ClassName() const
 {
     return QStringLiteral("TField");

@@ -40,6 +40,7 @@ QByteArray FromDateTime(TDateTime v);
 class TField : public TComponent {
 public:
     TField(TComponent* owner, TFieldType type);
+    ~TField() override;
     QString ClassName() const override;
 
     // Declaration.

@@ -175,18 +175,23 @@ const FoldEntry* BmpFoldTable()
 void FoldUtf8(const uchar8* s, size_t n, std::string& out)
 {
     const FoldEntry* table = nullptr;
+    const size_t base = out.size();
+    // A character folds to at most three times its length (2 bytes to 6);
+    // the slack lets a table entry be copied whole.
+    out.resize(base + 3 * n + sizeof(FoldEntry));
+    char* w = out.data() + base;
     size_t i = 0;
     while (i < n) {
         const uchar8 c = s[i];
         if (c < 0x80) {
-            out += char(kLower[c]);
+            *w++ = char(kLower[c]);
             ++i;
             continue;
         }
         char32_t cp;
         const size_t len = DecodeUtf8(s + i, n - i, cp);
         if (len == 0) {
-            out += char(c);
+            *w++ = char(c);
             ++i;
             continue;
         }
@@ -194,12 +199,55 @@ void FoldUtf8(const uchar8* s, size_t n, std::string& out)
             if (!table)
                 table = BmpFoldTable();
             const FoldEntry& e = table[cp];
-            out.append(e.bytes, e.len);
+            std::memcpy(w, e.bytes, sizeof e.bytes);
+            w += e.len;
         } else {
-            AppendUtf8(out, QChar::toCaseFolded(cp));
+            std::string t;
+            AppendUtf8(t, QChar::toCaseFolded(cp));
+            std::memcpy(w, t.data(), t.size());
+            w += t.size();
         }
         i += len;
     }
+    out.resize(size_t(w - out.data()));
+}
+
+// What the folding of the (non-ASCII) character at s looks like: its length
+// in the cell, whether its folded form starts with an ASCII byte and whether
+// it holds one at all (ß gives "ss", the Kelvin sign "k").
+struct CharFold {
+    size_t len;
+    bool startsAscii;
+    bool hasAscii;
+};
+
+CharFold FoldInfo(const uchar8* s, size_t rem)
+{
+    char32_t cp;
+    const size_t len = DecodeUtf8(s, rem, cp);
+    if (len == 0 || cp >= 0x10000)
+        return {len ? len : 1, false, false};  // kept byte, or a plane beyond the first: never ASCII
+    const FoldEntry& e = BmpFoldTable()[cp];
+    bool any = false;
+    for (size_t k = 0; k < e.len; ++k)
+        any = any || uchar8(e.bytes[k]) < 0x80;
+    return {len, e.len > 0 && uchar8(e.bytes[0]) < 0x80, any};
+}
+
+bool AnyFoldsToAscii(const uchar8* s, size_t n)
+{
+    size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const CharFold f = FoldInfo(s + i, n - i);
+        if (f.hasAscii)
+            return true;
+        i += f.len;
+    }
+    return false;
 }
 
 std::string FoldText(const QString& s)
@@ -233,7 +281,8 @@ struct Pattern {
     enum Shape { Exact, Prefix, Suffix, Contains, General };
     std::vector<std::string> chunks;  // at least one; chunks.size()-1 runs of "%"
     Shape shape = Exact;
-    bool asciiOnly = true;  // every byte of every chunk is ASCII (no kAnyChar)
+    bool asciiOnly = true;         // every byte of every chunk is ASCII (no kAnyChar)
+    bool literalNonAscii = false;  // some literal character is not ASCII
 };
 
 void FinishPattern(Pattern& p)
@@ -248,10 +297,13 @@ void FinishPattern(Pattern& p)
     p.chunks = std::move(c);
     bool anyWild = false;
     p.asciiOnly = true;
+    p.literalNonAscii = false;
     for (const std::string& ch : p.chunks) {
         for (char b : ch) {
             if (b == kAnyChar)
                 anyWild = true;
+            else if (uchar8(b) & 0x80)
+                p.literalNonAscii = true;
             if (uchar8(b) & 0x80)
                 p.asciiOnly = false;
         }
@@ -398,8 +450,11 @@ int FoldedPrefix(const uchar8* s, size_t n, const std::string& p, bool whole)
     const size_t k = std::min(n, m);
     for (size_t i = 0; i < k; ++i) {
         const uchar8 c = s[i];
-        if (c & 0x80)
-            return kFallback;
+        if (c & 0x80) {
+            // The folded cell has a non-ASCII byte here unless this
+            // character folds to ASCII; the pattern has an ASCII one.
+            return FoldInfo(s + i, n - i).startsAscii ? kFallback : 0;
+        }
         if (kLower[c] != uchar8(p[i]))
             return 0;
     }
@@ -414,7 +469,7 @@ int FoldedSuffix(const uchar8* s, size_t n, const std::string& p)
 {
     const size_t m = p.size();
     if (m > n)
-        return HasNonAscii(s, n) ? kFallback : 0;
+        return AnyFoldsToAscii(s, n) ? kFallback : 0;
     for (size_t j = 0; j < m; ++j) {
         const uchar8 c = s[n - 1 - j];
         if (c & 0x80)
@@ -442,7 +497,7 @@ int FoldedContains(const uchar8* s, size_t n, const std::string& p)
 {
     const size_t m = p.size();
     if (m > n)
-        return HasNonAscii(s, n) ? kFallback : 0;
+        return AnyFoldsToAscii(s, n) ? kFallback : 0;
     const size_t last = n - m;
     const uchar8 p0 = uchar8(p[0]);
     const uchar8 caseBit = (p0 >= 'a' && p0 <= 'z') ? 0x20 : 0;
@@ -462,6 +517,22 @@ int FoldedContains(const uchar8* s, size_t n, const std::string& p)
                 return 1;
         }
     }
+    if (i < n && n >= 16) {
+        // The tail: one more block ending at the cell's end, without the
+        // positions already seen.
+        const size_t from = n - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        const unsigned seen = (1u << (i - from)) - 1;
+        nonAscii |= unsigned(_mm_movemask_epi8(v)) & ~seen;
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), first))) & ~seen;
+        while (hits) {
+            const size_t at = from + size_t(std::countr_zero(hits));
+            hits &= hits - 1;
+            if (at <= last && VerifyFolded(s + at, p))
+                return 1;
+        }
+        i = n;
+    }
 #endif
     for (; i < n; ++i) {
         const uchar8 c = s[i];
@@ -469,7 +540,9 @@ int FoldedContains(const uchar8* s, size_t n, const std::string& p)
         if (i <= last && uchar8(c | caseBit) == p0 && VerifyFolded(s + i, p))
             return 1;
     }
-    return nonAscii ? kFallback : 0;
+    // Only characters that fold to ASCII can make a match the ASCII bytes
+    // did not show.
+    return nonAscii && AnyFoldsToAscii(s, n) ? kFallback : 0;
 }
 
 // Three-way comparison of s with folded p; false when a non-ASCII byte decides.
@@ -479,9 +552,14 @@ bool FoldedCompare(const uchar8* s, size_t n, const std::string& p, int& result)
     const size_t k = std::min(n, m);
     for (size_t i = 0; i < k; ++i) {
         const uchar8 c = s[i];
-        if (c & 0x80)
-            return false;
         const uchar8 b = uchar8(p[i]);
+        if (c & 0x80) {
+            if (b < 0x80 && !FoldInfo(s + i, n - i).startsAscii) {
+                result = 1;  // a non-ASCII byte sorts after the ASCII one
+                return true;
+            }
+            return false;
+        }
         if (kLower[c] != b) {
             result = kLower[c] < b ? -1 : 1;
             return true;
@@ -761,7 +839,8 @@ struct NullTestNode final : Node {
 
 inline const uchar8* Bytes(const TCellRef& c)
 {
-    return reinterpret_cast<const uchar8*>(c.data);
+    static const uchar8 kNoBytes[1] = {0};
+    return c.data ? reinterpret_cast<const uchar8*>(c.data) : kNoBytes;  // an empty cell may come without data
 }
 inline size_t Len(const TCellRef& c)
 {
@@ -809,11 +888,15 @@ struct MatchNode final : Node {
                 return r == 1;
         }
         std::string& buf = FoldBuffer();
-        if (HasNonAscii(s, n))
+        if (HasNonAscii(s, n)) {
             FoldUtf8(s, n, buf);
-        else
+        } else {
+            if (pattern.literalNonAscii)
+                return false;  // an ASCII cell folds to ASCII only
+            buf.resize(n);
             for (size_t i = 0; i < n; ++i)
-                buf += char(kLower[s[i]]);
+                buf[i] = char(kLower[s[i]]);
+        }
         return MatchBytes(pattern, reinterpret_cast<const uchar8*>(buf.data()), buf.size());
     }
 };

@@ -145,7 +145,19 @@ void TPgQuery::SetConnection(TPgConnection* c)
     if (c == connection_)
         return;
     Close();
+    if (connection_)
+        RemoveFreeNotification(connection_);
     connection_ = c;
+    if (c)
+        FreeNotification(c);
+}
+
+void TPgQuery::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == TOperation::opRemove && component == connection_) {
+        connection_ = nullptr;
+        table_.reset();
+    }
 }
 
 void TPgQuery::SetSQL(const QStringList& lines)

@@ -37,6 +37,7 @@ protected:
     void InternalDelete(const std::vector<TCell>& row) override;
     void InternalRefreshRecord(std::vector<TCell>& row) override;
     std::vector<int> RowKeyColumns() const override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     struct TableInfo;
@@ -59,7 +60,7 @@ class TPgSQL : public TComponent {
 public:
     explicit TPgSQL(TComponent* owner = nullptr) : TComponent(owner) {}
     QString ClassName() const override { return QStringLiteral("TPgSQL"); }
-    TPgConnection* Connection = nullptr;
+    TPgConnection* Connection = nullptr;  // set before the connection can go
     QStringList& SQL() { return sql_; }
     TParams& Params();
     TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }

@@ -11,6 +11,13 @@ TComponent::TComponent(TComponent* owner) : owner_(owner)
 TComponent::~TComponent()
 {
     destroying_ = true;
+    const auto notify = freeNotifies_;
+    freeNotifies_.clear();
+    for (TComponent* c : notify) {
+        auto& v = c->freeNotifies_;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        c->Notification(this, TOperation::opRemove);
+    }
     // Owned components go in reverse order of creation.
     while (!components_.empty()) {
         TComponent* c = components_.back();
@@ -33,4 +40,22 @@ TComponent* TComponent::FindComponent(const QString& name) const
         if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end())
+        freeNotifies_.push_back(other);
+    if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) == other->freeNotifies_.end())
+        other->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other)
+{
+    if (!other)
+        return;
+    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), other), freeNotifies_.end());
+    other->freeNotifies_.erase(std::remove(other->freeNotifies_.begin(), other->freeNotifies_.end(), this), other->freeNotifies_.end());
 }

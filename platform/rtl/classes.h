@@ -23,11 +23,21 @@ public:
     // The class name as the program knows it (TPgQuery, TButton, ...).
     virtual QString ClassName() const { return QStringLiteral("TComponent"); }
 
+    // Asks to be told (through Notification) when `other` is destroyed, so a
+    // reference to it never dangles. Either side may go first.
+    void FreeNotification(TComponent* other);
+    void RemoveFreeNotification(TComponent* other);
+
+protected:
+    enum class TOperation { opInsert, opRemove };
+    virtual void Notification(TComponent* component, TOperation operation) { (void)component; (void)operation; }
+
 private:
     void RemoveComponent(TComponent* c);
 
     QString name_;
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::vector<TComponent*> freeNotifies_;
     bool destroying_ = false;
 };

@@ -2,7 +2,25 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
+
+namespace {
+// The executable's folder, also before the application object exists (unit
+// initializations run first and may already read settings).
+QString ExecutableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+#if defined(Q_OS_LINUX)
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!exe.isEmpty())
+        return QFileInfo(exe).absolutePath();
+#endif
+    return QDir::currentPath();
+}
+}  // namespace
 
 TSettings& TSettings::Instance()
 {
@@ -18,12 +36,21 @@ TSettings::TSettings()
 void TSettings::Reload()
 {
     path_ = qEnvironmentVariable("VODODODIZO_SETTINGS");
-    if (path_.isEmpty()) {
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-        path_ = QDir(dir).filePath(QStringLiteral("vOdoDodizo.ini"));
-    }
+    if (path_.isEmpty())
+        path_ = QDir(ExecutableDir()).filePath(QStringLiteral("vOdoDodizo.ini"));
     values_.clear();
-    QSettings ini(path_, QSettings::IniFormat);
+    // QSettings keeps parsed files in a process-wide cache and parses a file
+    // again only when its size or modification time changed, so a file
+    // rewritten with the same size within the same millisecond would read
+    // stale. A private copy under a fresh name is always parsed anew.
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return;  // no file: every value takes its default
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(file.readAll()) < 0 || !copy.flush())
+        return;
+    copy.close();
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
     for (const QString& k : ini.allKeys())
         values_.insert(k, ini.value(k));
 }

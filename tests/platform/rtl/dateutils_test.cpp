@@ -1,0 +1,106 @@
+#include "platform/rtl/dateutils.h"
+#include "tests/fixtures/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DayNumbers, DatesCountFromTheEpoch)
+{
+    struct Case {
+        QDate date;
+        double day;
+    } cases[] = {
+        {QDate(1899, 12, 30), 0},
+        {QDate(1899, 12, 31), 1},
+        {QDate(1900, 1, 1), 2},
+        {QDate(1899, 12, 29), -1},
+        {QDate(1800, 1, 1), -36522},
+        {QDate(2000, 1, 1), 36526},
+        {QDate(2024, 2, 29), 45351},
+        {QDate(2024, 5, 2), 45414},
+        {QDate(9999, 12, 31), 2958465},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(DateToDateTime(c.date), c.day);
+        EXPECT_EQ(DateTimeToQDate(c.day), c.date);
+        // A time of day never moves the date, before the epoch included.
+        EXPECT_EQ(DateTimeToQDate(c.day < 0 ? c.day - 0.75 : c.day + 0.75), c.date);
+    }
+}
+
+TEST(DayNumbers, TimeOfDayIsTheFraction)
+{
+    // Before the epoch the whole part is negative and the fraction still
+    // counts forward within that day: -1.25 is 1899-12-29 06:00.
+    struct Case {
+        QDateTime dt;
+        double value;
+    } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1899, 12, 30), QTime(6, 0)), 0.25},
+        {QDateTime(QDate(1899, 12, 30), QTime(18, 0)), 0.75},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+        {QDateTime(QDate(1899, 12, 28), QTime(18, 0)), -2.75},
+        {QDateTime(QDate(2024, 5, 2), QTime(12, 0)), 45414.5},
+        {QDateTime(QDate(2024, 5, 2), QTime(0, 0)), 45414.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt.toString(Qt::ISODate).toStdString());
+        EXPECT_DOUBLE_EQ(QDateTimeToDateTime(c.dt), c.value);
+        EXPECT_EQ(DateTimeToQDateTime(c.value), c.dt);
+    }
+}
+
+TEST(DayNumbers, MillisecondsSurviveTheRoundTrip)
+{
+    const QDateTime cases[] = {
+        QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2024, 5, 2), QTime(0, 0, 0, 1)),
+        QDateTime(QDate(1899, 12, 29), QTime(13, 14, 15, 16)),
+        QDateTime(QDate(1753, 1, 1), QTime(8, 0, 0, 500)),
+    };
+    for (const QDateTime& dt : cases) {
+        SCOPED_TRACE(dt.toString(Qt::ISODateWithMs).toStdString());
+        EXPECT_EQ(DateTimeToQDateTime(QDateTimeToDateTime(dt)), dt);
+    }
+}
+
+TEST(DayNumbers, AFractionThatRoundsToAWholeDayGivesTheNextMidnight)
+{
+    const double almost = 1.0 - 0.2 / 86400000.0;  // 0.2 ms before midnight
+    EXPECT_EQ(DateTimeToQDateTime(45414 + almost), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
+    EXPECT_EQ(DateTimeToQDateTime(-1 - almost), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+class DateTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+        FormatSettings().LongTimeFormat = QStringLiteral("HH:mm:ss");
+    }
+    void TearDown() override { ResetFormatSettingsFromLocale(); }
+};
+
+TEST_F(DateTextTest, TimeIsShownOnlyWhenNotMidnight)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {45414.0, "02.05.2024"},
+        {45414.5, "02.05.2024 12:00:00"},
+        {45414.0 + 1.0 / 86400, "02.05.2024 00:00:01"},
+        {-1.25, "29.12.1899 06:00:00"},
+        {0.0, "30.12.1899"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DateTimeToStr(c.value), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(DateToStr(45414.5), QStringLiteral("02.05.2024"));
+}
+
+}  // namespace
