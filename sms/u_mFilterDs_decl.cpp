@@ -1,0 +1,5 @@
+#include "sms/u_mFilterDs.h"
+
+void TmFilterDs::LoadDeclaration()
+{
+}

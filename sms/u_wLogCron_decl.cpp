@@ -1,0 +1,5 @@
+#include "sms/u_wLogCron.h"
+
+void TwLogCron::LoadDeclaration()
+{
+}

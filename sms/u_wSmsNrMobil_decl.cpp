@@ -1,0 +1,5 @@
+#include "sms/u_wSmsNrMobil.h"
+
+void TwSmsNrMobil::LoadDeclaration()
+{
+}

@@ -1,0 +1,9 @@
+#include "sms/u_wSmsTipMesaj.h"
+
+TwSmsTipMesaj* wSmsTipMesaj = nullptr;
+
+TwSmsTipMesaj::TwSmsTipMesaj(TComponent* owner) : TForm(owner)
+{
+    SetName(QStringLiteral("wSmsTipMesaj"));
+    LoadDeclaration();
+}

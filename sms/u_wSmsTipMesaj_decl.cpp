@@ -1,0 +1,5 @@
+#include "sms/u_wSmsTipMesaj.h"
+
+void TwSmsTipMesaj::LoadDeclaration()
+{
+}
