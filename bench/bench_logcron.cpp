@@ -1,7 +1,10 @@
 // Loads the log_cron rows either through TPgQuery or through bare libpq and
 // prints the time and the process's peak memory, one line of key=value.
 //
-//   bench_logcron query|libpq  (connection from VDZ_TEST_PG* variables)
+//   bench_logcron query|libpq|filter  (connection from VDZ_TEST_PG* variables)
+//
+// filter: loads through TPgQuery, then times case-insensitive filters over the
+// loaded rows and the server's own ILIKE count over the same table.
 #include "platform/data/pgquery.h"
 
 #include <libpq-fe.h>
@@ -10,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -89,6 +93,48 @@ int main(int argc, char** argv)
     q.Open();
     rows = q.RecordCount();
     const qint64 ms = t.elapsed();
-    printf("mode=query rows=%ld ms=%lld peak_kb=%ld base_kb=%ld\n", rows, ms, StatusKb("VmHWM:"), baseKb);
+    if (mode != "filter") {
+        printf("mode=query rows=%ld ms=%lld peak_kb=%ld base_kb=%ld\n", rows, ms, StatusKb("VmHWM:"), baseKb);
+        return 0;
+    }
+    // The filters the filter dialog writes, case-insensitive as it sets them.
+    struct Case {
+        const char* name;
+        const char* filter;
+        const char* server;
+    } cases[] = {
+        {"prefix", "aplic like 'APLICATIE1%'", "select count(*) from log_cron where aplic ilike 'APLICATIE1%'"},
+        {"infix", "mesaj like '%DESTINATAR, STARE OK, COD 99%'", "select count(*) from log_cron where mesaj ilike '%DESTINATAR, STARE OK, COD 99%'"},
+    };
+    q.SetFilterOptions(foCaseInsensitive);
+    PGconn* c = nullptr;
+    {
+        const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
+        const char* vals[] = {host.constData(), port.constData(), db.constData(), user.constData(), pass.constData(), "require", nullptr};
+        c = PQconnectdbParams(keys, vals, 0);
+        PQclear(PQexec(c, "set max_parallel_workers_per_gather = 0"));
+    }
+    for (const Case& k : cases) {
+        double best = 1e18, bestServer = 1e18;
+        long count = 0, serverCount = 0;
+        for (int i = 0; i < 5; ++i) {
+            q.SetFiltered(false);
+            q.SetFilter(QString());
+            QElapsedTimer ft;
+            ft.start();
+            q.SetFilter(QString::fromUtf8(k.filter));
+            q.SetFiltered(true);
+            count = q.RecordCount();
+            best = std::min(best, ft.nsecsElapsed() / 1e6);
+            ft.start();
+            PGresult* r = PQexec(c, k.server);
+            serverCount = atol(PQgetvalue(r, 0, 0));
+            PQclear(r);
+            bestServer = std::min(bestServer, ft.nsecsElapsed() / 1e6);
+        }
+        printf("mode=filter case=%s rows=%ld matched=%ld server_matched=%ld filter_ms=%.2f server_ms=%.2f ratio=%.3f\n", k.name, rows, count,
+               serverCount, best, bestServer, best / bestServer);
+    }
+    PQfinish(c);
     return 0;
 }
