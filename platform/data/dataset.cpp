@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 // ---------------------------------------------------------------- store
@@ -18,7 +19,18 @@ void TRecordStore::Reset(TPgResultPtr base, int columns)
     overrides_.clear();
 }
 
-TCellRef TRecordStore::Cell(uint32_t handle, int col) const
+TCellRef TRecordStore::BaseCell(int row, int col) const
+{
+    PGresult* r = base_.get();
+    const char* v = PQgetvalue(r, row, col);
+    // In text form a value holds no NUL byte, so only an empty text needs the
+    // null test.
+    if (*v == '\0')
+        return PQgetisnull(r, row, col) ? TCellRef{} : TCellRef{v, 0, false};
+    return {v, PQgetlength(r, row, col), false};
+}
+
+TCellRef TRecordStore::SlowCell(uint32_t handle, int col) const
 {
     if (col < 0 || col >= columns_)
         return {};
@@ -28,10 +40,7 @@ TCellRef TRecordStore::Cell(uint32_t handle, int col) const
             if (it != overrides_.end())
                 return written_[it->second][size_t(col)].Ref();
         }
-        PGresult* r = base_.get();
-        if (PQgetisnull(r, int(handle), col))
-            return {};
-        return {PQgetvalue(r, int(handle), col), PQgetlength(r, int(handle), col), false};
+        return BaseCell(int(handle), col);
     }
     const size_t w = handle - uint32_t(baseRows_);
     if (w >= written_.size())
@@ -894,7 +903,7 @@ void TDataSet::ApplyFilter()
         columns.push_back(f->column);
         anyCalc = anyCalc || f->Calculated();
     }
-    view_.reserve(rows_.size() / 4);
+    view_.reserve(rows_.size());
     for (int pass = 0; pass < 2; ++pass) {
         view_.clear();
         if (filterExpr_ && !anyCalc && !OnFilterRecord) {

@@ -21,7 +21,12 @@ public:
     void Reset(TPgResultPtr base, int columns);
     int Columns() const { return columns_; }
     int BaseRows() const { return baseRows_; }
-    TCellRef Cell(uint32_t handle, int col) const;
+    TCellRef Cell(uint32_t handle, int col) const
+    {
+        if (handle < uint32_t(baseRows_) && overrides_.empty() && uint32_t(col) < uint32_t(columns_))
+            return BaseCell(int(handle), col);
+        return SlowCell(handle, col);
+    }
     uint32_t AddRow(std::vector<TCell> cells);
     // Replaces a row's cells; the handle stays the same.
     void SetRow(uint32_t handle, std::vector<TCell> cells);
@@ -29,6 +34,8 @@ public:
     PGresult* Base() const { return base_.get(); }
 
 private:
+    TCellRef BaseCell(int row, int col) const;
+    TCellRef SlowCell(uint32_t handle, int col) const;
     TPgResultPtr base_;
     int baseRows_ = 0;
     int columns_ = 0;

@@ -138,18 +138,31 @@ std::string FoldCodePoint(char32_t cp)
     return out;
 }
 
-// The folding of every character of the basic plane, built once.
+// The folding of every character of the basic plane, built once, and two
+// bit sets over the plane: the characters whose folded form holds an ASCII
+// byte (ß gives "ss", the Kelvin sign "k"), and those whose folded form
+// starts with one.
 struct FoldEntry {
     uchar8 len;
     char bytes[7];
 };
 
-const FoldEntry* BmpFoldTable()
+struct FoldTables {
+    std::vector<FoldEntry> entries = std::vector<FoldEntry>(0x10000);
+    std::vector<uint64_t> hasAscii = std::vector<uint64_t>(0x10000 / 64);
+    std::vector<uint64_t> startsAscii = std::vector<uint64_t>(0x10000 / 64);
+    // The first two UTF-8 bytes of the hasAscii characters, as 16-bit keys.
+    std::vector<uint64_t> startOfHasAscii = std::vector<uint64_t>(0x10000 / 64);
+
+    static bool Test(const std::vector<uint64_t>& bits, char32_t cp) { return (bits[cp >> 6] >> (cp & 63)) & 1; }
+};
+
+const FoldTables& Folds()
 {
-    static const std::vector<FoldEntry> table = [] {
-        std::vector<FoldEntry> t(0x10000);
+    static const FoldTables tables = [] {
+        FoldTables t;
         for (char32_t cp = 0; cp < 0x10000; ++cp) {
-            FoldEntry& e = t[cp];
+            FoldEntry& e = t.entries[cp];
             std::string f;
             if (cp >= 0xD800 && cp <= 0xDFFF) {
                 AppendUtf8(f, cp);  // never decoded; kept for completeness
@@ -164,10 +177,34 @@ const FoldEntry* BmpFoldTable()
             }
             e.len = uchar8(f.size());
             std::memcpy(e.bytes, f.data(), f.size());
+            if (cp >= 0x80) {
+                bool any = false;
+                for (char b : f)
+                    any = any || uchar8(b) < 0x80;
+                if (any) {
+                    t.hasAscii[cp >> 6] |= uint64_t(1) << (cp & 63);
+                    std::string u8;
+                    AppendUtf8(u8, cp);
+                    const unsigned key = unsigned(uchar8(u8[0])) << 8 | uchar8(u8[1]);
+                    t.startOfHasAscii[key >> 6] |= uint64_t(1) << (key & 63);
+                }
+                if (!f.empty() && uchar8(f[0]) < 0x80)
+                    t.startsAscii[cp >> 6] |= uint64_t(1) << (cp & 63);
+            }
         }
         return t;
     }();
-    return table.data();
+    return tables;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes in lower case: 0x20 added to A..Z only.
+inline uint64_t LowerAsciiWord(uint64_t w)
+{
+    const uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3Full;  // high bit: byte >= 'A'
+    const uint64_t aboveZ = w + 0x2525252525252525ull;    // high bit: byte > 'Z'
+    return w | ((atLeastA & ~aboveZ & kHighBits) >> 2);
 }
 
 // Appends the case folding of the UTF-8 bytes s[0..n) to out. Bytes that are
@@ -182,6 +219,17 @@ void FoldUtf8(const uchar8* s, size_t n, std::string& out)
     char* w = out.data() + base;
     size_t i = 0;
     while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (!(word & kHighBits)) {
+                word = LowerAsciiWord(word);
+                std::memcpy(w, &word, 8);
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
         const uchar8 c = s[i];
         if (c < 0x80) {
             *w++ = char(kLower[c]);
@@ -197,7 +245,7 @@ void FoldUtf8(const uchar8* s, size_t n, std::string& out)
         }
         if (cp < 0x10000) {
             if (!table)
-                table = BmpFoldTable();
+                table = Folds().entries.data();
             const FoldEntry& e = table[cp];
             std::memcpy(w, e.bytes, sizeof e.bytes);
             w += e.len;
@@ -212,40 +260,29 @@ void FoldUtf8(const uchar8* s, size_t n, std::string& out)
     out.resize(size_t(w - out.data()));
 }
 
-// What the folding of the (non-ASCII) character at s looks like: its length
-// in the cell, whether its folded form starts with an ASCII byte and whether
-// it holds one at all (ß gives "ss", the Kelvin sign "k").
-struct CharFold {
-    size_t len;
-    bool startsAscii;
-    bool hasAscii;
-};
-
-CharFold FoldInfo(const uchar8* s, size_t rem)
+// Whether the folded form of the non-ASCII character at s starts with an
+// ASCII byte. Bytes that are not well-formed UTF-8 stay as they are.
+bool FoldStartsAscii(const uchar8* s, size_t rem)
 {
     char32_t cp;
     const size_t len = DecodeUtf8(s, rem, cp);
-    if (len == 0 || cp >= 0x10000)
-        return {len ? len : 1, false, false};  // kept byte, or a plane beyond the first: never ASCII
-    const FoldEntry& e = BmpFoldTable()[cp];
-    bool any = false;
-    for (size_t k = 0; k < e.len; ++k)
-        any = any || uchar8(e.bytes[k]) < 0x80;
-    return {len, e.len > 0 && uchar8(e.bytes[0]) < 0x80, any};
+    return len != 0 && cp < 0x10000 && FoldTables::Test(Folds().startsAscii, cp);
 }
 
+// Whether some character of s[0..n) folds to a form holding an ASCII byte
+// (ASCII characters themselves aside). Such characters are rare, so each
+// byte pair is first looked up among their first two bytes.
 bool AnyFoldsToAscii(const uchar8* s, size_t n)
 {
-    size_t i = 0;
-    while (i < n) {
-        if (s[i] < 0x80) {
-            ++i;
+    const FoldTables& t = Folds();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const unsigned key = unsigned(s[i]) << 8 | s[i + 1];
+        if (!FoldTables::Test(t.startOfHasAscii, key))
             continue;
-        }
-        const CharFold f = FoldInfo(s + i, n - i);
-        if (f.hasAscii)
+        char32_t cp;
+        const size_t len = DecodeUtf8(s + i, n - i, cp);
+        if (len != 0 && cp < 0x10000 && FoldTables::Test(t.hasAscii, cp))
             return true;
-        i += f.len;
     }
     return false;
 }
@@ -438,6 +475,26 @@ bool MatchBytes(const Pattern& p, const uchar8* s, size_t n)
     return false;
 }
 
+// The first min(n, 8) bytes of s as a little-endian word, zeros above,
+// without reading past s[n - 1].
+inline uint64_t LoadUpTo8(const uchar8* s, size_t n)
+{
+    if (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s, 8);
+        return w;
+    }
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, s, 4);
+        std::memcpy(&hi, s + n - 4, 4);
+        return lo | (uint64_t(hi) << (8 * (n - 4)));
+    }
+    if (n > 0)
+        return s[0] | (uint64_t(s[n / 2]) << (8 * (n / 2))) | (uint64_t(s[n - 1]) << (8 * (n - 1)));
+    return 0;
+}
+
 // Case-insensitive fast paths on ASCII cells. Each returns 1 (match), 0 (no
 // match) or -1 (a non-ASCII byte decides: fold the cell and compare again).
 // The pattern bytes are folded already. Cell bytes up to the deciding point
@@ -453,7 +510,7 @@ int FoldedPrefix(const uchar8* s, size_t n, const std::string& p, bool whole)
         if (c & 0x80) {
             // The folded cell has a non-ASCII byte here unless this
             // character folds to ASCII; the pattern has an ASCII one.
-            return FoldInfo(s + i, n - i).startsAscii ? kFallback : 0;
+            return FoldStartsAscii(s + i, n - i) ? kFallback : 0;
         }
         if (kLower[c] != uchar8(p[i]))
             return 0;
@@ -554,7 +611,7 @@ bool FoldedCompare(const uchar8* s, size_t n, const std::string& p, int& result)
         const uchar8 c = s[i];
         const uchar8 b = uchar8(p[i]);
         if (c & 0x80) {
-            if (b < 0x80 && !FoldInfo(s + i, n - i).startsAscii) {
+            if (b < 0x80 && !FoldStartsAscii(s + i, n - i)) {
                 result = 1;  // a non-ASCII byte sorts after the ASCII one
                 return true;
             }
@@ -853,6 +910,20 @@ struct MatchNode final : Node {
     bool negate;  // <> : non-null cells that do not match
     bool fold;
     Pattern pattern;
+    // A prefix of 1..8 bytes is tested on one 8-byte word of the cell.
+    bool wordPrefix = false;
+    uint64_t prefixWord = 0, prefixMask = 0;
+
+    void Prepare()
+    {
+        const std::string& p = pattern.chunks[0];
+        wordPrefix = std::endian::native == std::endian::little && pattern.shape == Pattern::Prefix && !p.empty() &&
+                     p.size() <= 8 && (!fold || pattern.asciiOnly);
+        if (wordPrefix) {
+            std::memcpy(&prefixWord, p.data(), p.size());
+            prefixMask = p.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * p.size())) - 1;
+        }
+    }
 
     bool Eval(const IFilterRecord& rec) const override
     {
@@ -864,6 +935,16 @@ struct MatchNode final : Node {
 
     bool Matches(const uchar8* s, size_t n) const
     {
+        if (wordPrefix) {
+            uint64_t w = LoadUpTo8(s, n) & prefixMask;
+            if (!fold)
+                return n >= pattern.chunks[0].size() && w == prefixWord;
+            if (!(w & kHighBits)) {
+                if (n < pattern.chunks[0].size())
+                    return false;  // an ASCII cell shorter than the prefix
+                return (LowerAsciiWord(w) & prefixMask) == prefixWord;
+            }
+        }
         if (!fold)
             return MatchBytes(pattern, s, n);
         if (pattern.asciiOnly) {
@@ -1016,6 +1097,9 @@ public:
         : text_(text), columns_(columns), options_(options)
     {
     }
+
+    // The columns the text names, in the order first named.
+    mutable std::vector<int> used_;
 
     NodePtr Run()
     {
@@ -1274,8 +1358,11 @@ private:
     int FindColumn(const Token& t) const
     {
         for (size_t i = 0; i < columns_.size(); ++i)
-            if (columns_[i].name.compare(t.text, Qt::CaseInsensitive) == 0)
+            if (columns_[i].name.compare(t.text, Qt::CaseInsensitive) == 0) {
+                if (std::find(used_.begin(), used_.end(), int(i)) == used_.end())
+                    used_.push_back(int(i));
                 return int(i);
+            }
         throw EFilterError(QStringLiteral("Field '%1' not found").arg(t.text), CharPos(t.pos));
     }
 
@@ -1297,6 +1384,7 @@ private:
             n->negate = false;
             n->fold = fold;
             n->pattern = CompileLike(pat.text, fold);
+            n->Prepare();
             return n;
         }
         Op op;
@@ -1373,6 +1461,7 @@ private:
             n->negate = op == Op::Ne;
             n->fold = fold;
             n->pattern = CompileEquals(value, fold, prefix);
+            n->Prepare();
             return n;
         }
         auto n = std::make_unique<TextOrderNode>();
@@ -1548,7 +1637,9 @@ std::unique_ptr<TFilterExpression> TFilterExpression::Parse(const QString& text,
 {
     Parser parser(text, columns, options);
     NodePtr root = parser.Run();
-    return std::unique_ptr<TFilterExpression>(new TFilterExpression(text, options, std::move(root)));
+    std::unique_ptr<TFilterExpression> e(new TFilterExpression(text, options, std::move(root)));
+    e->columns_ = parser.used_;
+    return e;
 }
 
 bool TFilterExpression::Evaluate(const IFilterRecord& record) const

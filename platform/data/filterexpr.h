@@ -75,6 +75,8 @@ public:
     bool Evaluate(const IFilterRecord& record) const;
 
     const QString& Text() const { return text_; }
+    // The columns the text names, in the order first named.
+    const std::vector<int>& Columns() const { return columns_; }
     TFilterOptions Options() const { return options_; }
 
     struct Node;
@@ -85,4 +87,5 @@ private:
     QString text_;
     TFilterOptions options_;
     std::unique_ptr<Node> root_;  // null: accepts every row
+    std::vector<int> columns_;
 };
