@@ -608,23 +608,7 @@ void TDataSet::Insert()
 {
     CheckActive();
     CheckBrowseMode();
-    BeginEditBuffer(false);
-    insertIndex_ = cur_ < 0 ? 0 : cur_;
-    state_ = TDataSetState::dsInsert;
-    inNewRecord_ = true;
-    try {
-        if (OnNewRecord)
-            OnNewRecord(this);
-    } catch (...) {
-        inNewRecord_ = false;
-        state_ = TDataSetState::dsBrowse;
-        editRow_.clear();
-        throw;
-    }
-    inNewRecord_ = false;
-    modified_ = false;
-    Notify(TDataEvent::StateChanged);
-    Notify(TDataEvent::DataSetChanged);
+    StartInsert(cur_ < 0 ? 0 : cur_);
 }
 
 void TDataSet::Append()
@@ -632,9 +616,16 @@ void TDataSet::Append()
     CheckActive();
     CheckBrowseMode();
     cur_ = int(Visible().size()) - 1;
+    StartInsert(int(Visible().size()));
+}
+
+void TDataSet::StartInsert(int index)
+{
     BeginEditBuffer(false);
-    insertIndex_ = int(Visible().size());
+    insertIndex_ = index;
     state_ = TDataSetState::dsInsert;
+    // Values set by OnNewRecord are defaults: they are written, but do not
+    // make the row count as modified.
     inNewRecord_ = true;
     try {
         if (OnNewRecord)

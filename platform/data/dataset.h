@@ -185,6 +185,7 @@ private:
     void SetCursor(int index, bool notify = true);
     uint32_t CurrentHandle() const;
     void BeginEditBuffer(bool fromCurrent);
+    void StartInsert(int index);
     void RunCalcFields(uint32_t handle);
     void SetState(TDataSetState s);
     std::vector<TCell> CalcRow(uint32_t handle);
