@@ -7,3 +7,12 @@ TwSmsTipMesaj::TwSmsTipMesaj(TComponent* owner) : TForm(owner)
     SetName(QStringLiteral("wSmsTipMesaj"));
     LoadDeclaration();
 }
+
+// The types as they are in the database at each showing.
+void TwSmsTipMesaj::FormShow(TObject*)
+{
+    if (dsSmsTipMesaj->Active())
+        dsSmsTipMesaj->Refresh();
+    else
+        dsSmsTipMesaj->Open();
+}
