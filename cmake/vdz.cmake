@@ -23,6 +23,8 @@ function(vdz_test_folder_at dir name)
     return()
   endif()
   add_executable(${name} ${_src})
+  # Every test file prints Qt texts the same way in failure messages.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/fixtures/qt_printers.h)
   target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${A_LIBS} -Wl,--no-whole-archive test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -27,11 +27,6 @@
 #include <memory>
 #include <optional>
 
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
 class LoginTest : public ::testing::Test {
 public:
     static constexpr const char* kSounds[] = {"beepERR.mp3", "beepOK.mp3", "beepGata.mp3"};

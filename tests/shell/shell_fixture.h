@@ -31,16 +31,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable texts in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override

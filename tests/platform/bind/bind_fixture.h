@@ -16,15 +16,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
 class BindTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -12,16 +12,6 @@
 #include <functional>
 #include <ostream>
 
-// Readable texts in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
