@@ -1,6 +1,7 @@
 #include "platform/rtl/dateutils.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -48,19 +49,28 @@ TDateTime Now()
     return QDateTimeToDateTime(QDateTime::currentDateTime());
 }
 
+namespace {
+// The locale's formats, without the time zone that Qt's long time format
+// carries ("HH:mm:ss t"): the values shown are wall times.
+TFormatSettings LocaleFormats()
+{
+    const QLocale l = QLocale::system();
+    QString time = l.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    time.remove(zone);
+    return TFormatSettings{l.dateFormat(QLocale::ShortFormat), time.trimmed()};
+}
+}  // namespace
+
 TFormatSettings& FormatSettings()
 {
-    static TFormatSettings fs = [] {
-        QLocale l = QLocale::system();
-        return TFormatSettings{l.dateFormat(QLocale::ShortFormat), l.timeFormat(QLocale::LongFormat)};
-    }();
+    static TFormatSettings fs = LocaleFormats();
     return fs;
 }
 
 void ResetFormatSettingsFromLocale()
 {
-    QLocale l = QLocale::system();
-    FormatSettings() = {l.dateFormat(QLocale::ShortFormat), l.timeFormat(QLocale::LongFormat)};
+    FormatSettings() = LocaleFormats();
 }
 
 QString DateToStr(TDateTime v)

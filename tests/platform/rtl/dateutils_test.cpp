@@ -104,3 +104,14 @@ TEST_F(DateTextTest, TimeIsShownOnlyWhenNotMidnight)
 }
 
 }  // namespace
+
+TEST(FormatSettings, LocaleTimeFormatShowsNoTimeZone)
+{
+    const TFormatSettings saved = FormatSettings();
+    ResetFormatSettingsFromLocale();
+    EXPECT_FALSE(FormatSettings().LongTimeFormat.contains(QLatin1Char('t'))) << FormatSettings().LongTimeFormat.toStdString();
+    EXPECT_TRUE(FormatSettings().LongTimeFormat.contains(QStringLiteral("ss")));
+    const QString text = DateTimeToStr(QDateTimeToDateTime(QDateTime(QDate(2022, 6, 23), QTime(14, 5, 6))));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("14:05:06"))) << text.toStdString();
+    FormatSettings() = saved;
+}
