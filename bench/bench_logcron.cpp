@@ -11,22 +11,14 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include "bench/benchutil.h"
+
 #include <QFile>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 
 namespace {
-long StatusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 QByteArray Env(const char* n)
 {

@@ -11,23 +11,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include "bench/benchutil.h"
+
 #include <QFile>
 #include <QTableView>
 #include <cstdio>
 #include <cstring>
 
-namespace {
-long StatusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-}  // namespace
 
 int main(int argc, char** argv)
 {

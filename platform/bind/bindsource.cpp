@@ -70,3 +70,19 @@ void TBindSourceDB::Replaced()
 }
 
 TBindingsList::TBindingsList(TComponent* owner) : TComponent(owner) {}
+
+bool TBindSourceDB::Switch(TComponent* owner, TBindSourceClient* client, TBindSourceDB*& slot, TBindSourceDB* next)
+{
+    if (next == slot)
+        return false;
+    if (slot) {
+        slot->RemoveClient(client);
+        owner->RemoveFreeNotification(slot);
+    }
+    slot = next;
+    if (slot) {
+        slot->AddClient(client);
+        owner->FreeNotification(slot);
+    }
+    return true;
+}

@@ -33,6 +33,11 @@ public:
     void AddClient(TBindSourceClient* c);
     void RemoveClient(TBindSourceClient* c);
 
+    // Moves a client (a link or navigator component) from the source in
+    // `slot` to `next`, with the free notifications both ways. Returns false
+    // when `next` is the source it already has.
+    static bool Switch(TComponent* owner, TBindSourceClient* client, TBindSourceDB*& slot, TBindSourceDB* next);
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 

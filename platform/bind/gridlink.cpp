@@ -477,17 +477,8 @@ std::vector<TLinkGridColumn>& TLinkGridToDataSource::Columns()
 
 void TLinkGridToDataSource::SetDataSource(TBindSourceDB* s)
 {
-    if (s == source_)
+    if (!TBindSourceDB::Switch(this, this, source_, s))
         return;
-    if (source_) {
-        source_->RemoveClient(this);
-        RemoveFreeNotification(source_);
-    }
-    source_ = s;
-    if (source_) {
-        source_->AddClient(this);
-        FreeNotification(source_);
-    }
     impl_->Reset();
 }
 

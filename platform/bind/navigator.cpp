@@ -69,17 +69,8 @@ void TBindNavigator::SetConfirmPresenter(std::function<bool(const QString& quest
 
 void TBindNavigator::SetDataSource(TBindSourceDB* s)
 {
-    if (s == source_)
+    if (!TBindSourceDB::Switch(this, this, source_, s))
         return;
-    if (source_) {
-        source_->RemoveClient(this);
-        RemoveFreeNotification(source_);
-    }
-    source_ = s;
-    if (source_) {
-        source_->AddClient(this);
-        FreeNotification(source_);
-    }
     UpdateButtons();
 }
 

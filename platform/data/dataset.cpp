@@ -81,6 +81,33 @@ std::vector<TCell> TRecordStore::RowCells(uint32_t handle) const
 
 // ---------------------------------------------------------------- dataset
 
+// An event (calculating, filtering) looks at one record in a state of its
+// own; both are undone when it returns or raises.
+class TDataSet::RecordScope {
+public:
+    RecordScope(TDataSet* d, TDataSetState state, uint32_t handle)
+        : d_(d), state_(d->state_), handle_(d->overrideHandle_), calculating_(d->calculating_)
+    {
+        d->state_ = state;
+        d->overrideHandle_ = handle;
+        d->calculating_ = state == TDataSetState::dsCalcFields;
+    }
+    ~RecordScope()
+    {
+        d_->state_ = state_;
+        d_->overrideHandle_ = handle_;
+        d_->calculating_ = calculating_;
+    }
+    RecordScope(const RecordScope&) = delete;
+    RecordScope& operator=(const RecordScope&) = delete;
+
+private:
+    TDataSet* d_;
+    TDataSetState state_;
+    uint32_t handle_;
+    bool calculating_;
+};
+
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
 TDataSet::~TDataSet()
@@ -524,22 +551,7 @@ void TDataSet::RunCalcFields(uint32_t handle)
         anyCalc = anyCalc || f->Calculated();
     if (!anyCalc || !OnCalcFields)
         return;
-    const TDataSetState saved = state_;
-    const uint32_t savedOverride = overrideHandle_;
-    state_ = TDataSetState::dsCalcFields;
-    overrideHandle_ = handle;
-    calculating_ = true;
-    struct Restore {
-        TDataSet* d;
-        TDataSetState s;
-        uint32_t o;
-        ~Restore()
-        {
-            d->state_ = s;
-            d->overrideHandle_ = o;
-            d->calculating_ = false;
-        }
-    } restore{this, saved, savedOverride};
+    const RecordScope scope(this, TDataSetState::dsCalcFields, handle);
     OnCalcFields(this);
 }
 
@@ -856,20 +868,7 @@ bool TDataSet::AcceptRow(uint32_t handle)
 {
     if (OnFilterRecord) {
         bool accept = true;
-        const uint32_t saved = overrideHandle_;
-        const TDataSetState savedState = state_;
-        overrideHandle_ = handle;
-        state_ = TDataSetState::dsFilter;
-        struct Restore {
-            TDataSet* d;
-            uint32_t o;
-            TDataSetState s;
-            ~Restore()
-            {
-                d->overrideHandle_ = o;
-                d->state_ = s;
-            }
-        } restore{this, saved, savedState};
+        const RecordScope scope(this, TDataSetState::dsFilter, handle);
         OnFilterRecord(this, accept);
         if (!accept)
             return false;

@@ -190,6 +190,7 @@ private:
     void SetState(TDataSetState s);
     std::vector<TCell> CalcRow(uint32_t handle);
     void PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex);
+    class RecordScope;
     static constexpr uint32_t kNoRow = UINT32_MAX;
     static constexpr uint32_t kEditRow = UINT32_MAX - 1;
     bool filtering_ = false;

@@ -260,18 +260,28 @@ void TForm::SetActiveControl(TControl* c)
         c->SetFocus();
 }
 
+namespace {
+// The end of loading a declaration, the same for forms and data modules: an
+// unnamed instance takes its class name without the "T", then OnCreate runs
+// once.
+void FinishCreation(TComponent* instance, bool& loading, bool& created, const TNotifyEvent& onCreate)
+{
+    loading = false;
+    if (instance->Name().isEmpty()) {
+        const QString c = instance->ClassName();
+        instance->SetName(c.startsWith(QLatin1Char('T')) ? c.mid(1) : c);
+    }
+    if (created)
+        return;
+    created = true;
+    if (TNotifyEvent h = onCreate)
+        h(instance);
+}
+}  // namespace
+
 void TForm::AfterConstruction()
 {
-    loading_ = false;
-    if (Name().isEmpty()) {
-        const QString c = ClassName();
-        SetName(c.startsWith(QLatin1Char('T')) ? c.mid(1) : c);
-    }
-    if (created_)
-        return;
-    created_ = true;
-    if (TNotifyEvent h = OnCreate)
-        h(this);
+    FinishCreation(this, loading_, created_, OnCreate);
 }
 
 void TForm::SetModalResult(TModalResult r)
@@ -395,16 +405,7 @@ TDataModule::TDataModule(TComponent* owner) : TComponent(owner) {}
 
 void TDataModule::AfterConstruction()
 {
-    loading_ = false;
-    if (Name().isEmpty()) {
-        const QString c = ClassName();
-        SetName(c.startsWith(QLatin1Char('T')) ? c.mid(1) : c);
-    }
-    if (created_)
-        return;
-    created_ = true;
-    if (TNotifyEvent h = OnCreate)
-        h(this);
+    FinishCreation(this, loading_, created_, OnCreate);
 }
 
 // --- TApplication -------------------------------------------------------------
