@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 // ---------------------------------------------------------------- store
 
@@ -893,16 +894,42 @@ void TDataSet::ApplyFilter()
         columns.push_back(f->column);
         anyCalc = anyCalc || f->Calculated();
     }
-    view_.reserve(rows_.size());
     for (int pass = 0; pass < 2; ++pass) {
         view_.clear();
         if (filterExpr_ && !anyCalc && !OnFilterRecord) {
-            // The common case: the expression alone, straight on the stored bytes.
-            StoreRecord rec(store_, columns);
-            for (uint32_t h : rows_) {
-                rec.handle = h;
-                if (filterExpr_->Evaluate(rec))
-                    view_.push_back(h);
+            // The common case: the expression alone, straight on the stored
+            // bytes. Reading a large table is bound by memory, so big tables
+            // are matched in slices side by side; the slices keep the order.
+            const size_t n = rows_.size();
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            const size_t slices = n < kParallelFilterRows ? 1 : std::min<size_t>(std::min(cores, 8u), n / (kParallelFilterRows / 2));
+            std::vector<std::vector<uint32_t>> passed(slices);
+            auto match = [&](size_t slice) {
+                StoreRecord rec(store_, columns);
+                const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
+                std::vector<uint32_t>& out = passed[slice];
+                out.reserve(to - from);
+                for (size_t i = from; i < to; ++i) {
+                    rec.handle = rows_[i];
+                    if (filterExpr_->Evaluate(rec))
+                        out.push_back(rec.handle);
+                }
+            };
+            std::vector<std::thread> workers;
+            for (size_t slice = 1; slice < slices; ++slice)
+                workers.emplace_back(match, slice);
+            match(0);
+            for (std::thread& w : workers)
+                w.join();
+            if (slices == 1) {
+                view_ = std::move(passed[0]);
+            } else {
+                size_t total = 0;
+                for (const auto& p : passed)
+                    total += p.size();
+                view_.reserve(total);
+                for (const auto& p : passed)
+                    view_.insert(view_.end(), p.begin(), p.end());
             }
         } else {
             for (uint32_t h : rows_) {

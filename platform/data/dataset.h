@@ -191,6 +191,8 @@ private:
     std::vector<TCell> CalcRow(uint32_t handle);
     void PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex);
     class RecordScope;
+    // From this many rows on, a filter expression is matched by several threads.
+    static constexpr size_t kParallelFilterRows = 65536;
     static constexpr uint32_t kNoRow = UINT32_MAX;
     static constexpr uint32_t kEditRow = UINT32_MAX - 1;
     bool filtering_ = false;
