@@ -904,15 +904,20 @@ void TDataSet::ApplyFilter()
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             const size_t slices = n < kParallelFilterRows ? 1 : std::min<size_t>(std::min(cores, 8u), n / (kParallelFilterRows / 2));
             std::vector<std::vector<uint32_t>> passed(slices);
+            std::vector<std::exception_ptr> failed(slices);
             auto match = [&](size_t slice) {
-                StoreRecord rec(store_, columns);
-                const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
-                std::vector<uint32_t>& out = passed[slice];
-                out.reserve(to - from);
-                for (size_t i = from; i < to; ++i) {
-                    rec.handle = rows_[i];
-                    if (filterExpr_->Evaluate(rec))
-                        out.push_back(rec.handle);
+                try {
+                    StoreRecord rec(store_, columns);
+                    const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
+                    std::vector<uint32_t>& out = passed[slice];
+                    out.reserve(to - from);
+                    for (size_t i = from; i < to; ++i) {
+                        rec.handle = rows_[i];
+                        if (filterExpr_->Evaluate(rec))
+                            out.push_back(rec.handle);
+                    }
+                } catch (...) {
+                    failed[slice] = std::current_exception();
                 }
             };
             std::vector<std::thread> workers;
@@ -921,6 +926,9 @@ void TDataSet::ApplyFilter()
             match(0);
             for (std::thread& w : workers)
                 w.join();
+            for (const std::exception_ptr& e : failed)
+                if (e)
+                    std::rethrow_exception(e);
             if (slices == 1) {
                 view_ = std::move(passed[0]);
             } else {
