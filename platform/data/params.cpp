@@ -16,6 +16,28 @@ bool IsIdentChar(QChar c)
 }
 }  // namespace
 
+int SqlQuotedEnd(const QString& sql, int open, bool backslashEscapes)
+{
+    const QChar q = sql[open];
+    const int n = int(sql.size());
+    int j = open + 1;
+    while (j < n) {
+        if (backslashEscapes && sql[j] == QLatin1Char('\\')) {
+            j += 2;
+            continue;
+        }
+        if (sql[j] == q) {
+            if (j + 1 < n && sql[j + 1] == q) {
+                j += 2;
+                continue;
+            }
+            return j;
+        }
+        ++j;
+    }
+    return n;
+}
+
 TParsedSql ParseSqlParams(const QString& sql)
 {
     TParsedSql out;
@@ -29,42 +51,13 @@ TParsedSql ParseSqlParams(const QString& sql)
     };
     while (i < n) {
         const QChar c = sql[i];
-        // String literal: '...' with '' inside; E'...' also honours backslashes.
-        if (c == QLatin1Char('\'')) {
-            const bool escapes = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e')) &&
+        // String literal ('...' with '' inside; E'...' also honours
+        // backslashes) or quoted identifier ("..." with "" inside).
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const bool escapes = c == QLatin1Char('\'') && i > 0 &&
+                                 (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e')) &&
                                  (i < 2 || !IsIdentChar(sql[i - 2]));
-            int j = i + 1;
-            while (j < n) {
-                if (escapes && sql[j] == QLatin1Char('\\')) {
-                    j += 2;
-                    continue;
-                }
-                if (sql[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
-            continue;
-        }
-        // Quoted identifier.
-        if (c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == QLatin1Char('"')) {
-                    if (j + 1 < n && sql[j + 1] == QLatin1Char('"')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
+            copyUntil(std::min(SqlQuotedEnd(sql, i, escapes) + 1, n));
             continue;
         }
         // Line comment.

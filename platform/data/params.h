@@ -56,3 +56,8 @@ struct TParsedSql {
     QStringList names;
 };
 TParsedSql ParseSqlParams(const QString& sql);
+
+// The position of the quote that closes the quoted text (literal or quoted
+// identifier) opening at `open`, a doubled quote standing for itself; the
+// text's length when it is not closed.
+int SqlQuotedEnd(const QString& sql, int open, bool backslashEscapes = false);

@@ -69,9 +69,7 @@ std::vector<Tok> Tokens(const QString& sql)
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
-                j += (sql[j] == c) ? 2 : 1;
+            const int j = SqlQuotedEnd(sql, i);
             out.push_back({c == QLatin1Char('"') ? sql.mid(i, j - i + 1) : QStringLiteral("'lit'"), depth});
             i = j + 1;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {

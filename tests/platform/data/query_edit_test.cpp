@@ -318,3 +318,27 @@ TEST_F(QueryEdit, LocateIsExactAndCaseSensitiveWithoutOptions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqlTables, WhichStatementsReadSeveralTables)
+{
+    const struct {
+        const char* sql;
+        bool several;
+    } cases[] = {
+        {"select * from sms_nr_mobil order by sms_nr_mobil, sms_tip_mesaj", false},
+        {"select a, b from t where x in (select y from u, v)", false},
+        {"select * from t where name = 'a, b join c'", false},
+        {"select * from \"odd, name\"", false},
+        {"select * from t, u", true},
+        {"select * from t join u on u.a = t.a", true},
+        {"select * from t left join u using (a)", true},
+        {"select * from (select * from t) s", true},
+        {"select 1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlReadsSeveralTables(QString::fromUtf8(c.sql)), c.several) << c.sql;
+}
+
+}  // namespace
