@@ -604,6 +604,16 @@ void TDataSet::BeginEditBuffer(bool fromCurrent)
     calcHandle_ = kNoRow;
 }
 
+void TDataSet::EndEditBuffer()
+{
+    editRow_.clear();
+    oldRow_.clear();
+    changed_.clear();
+    modified_ = false;
+    calcHandle_ = kNoRow;
+    state_ = TDataSetState::dsBrowse;
+}
+
 void TDataSet::Edit()
 {
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
@@ -712,12 +722,7 @@ void TDataSet::Post()
     } else {
         store_.SetRow(CurrentHandle(), std::move(newRow));
     }
-    editRow_.clear();
-    oldRow_.clear();
-    changed_.clear();
-    modified_ = false;
-    calcHandle_ = kNoRow;
-    state_ = TDataSetState::dsBrowse;
+    EndEditBuffer();
     eof_ = bof_ = false;
     Notify(TDataEvent::StateChanged);
     Notify(TDataEvent::DataSetChanged);
@@ -730,12 +735,7 @@ void TDataSet::Cancel()
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         return;
     const bool inserting = state_ == TDataSetState::dsInsert;
-    editRow_.clear();
-    oldRow_.clear();
-    changed_.clear();
-    modified_ = false;
-    calcHandle_ = kNoRow;
-    state_ = TDataSetState::dsBrowse;
+    EndEditBuffer();
     if (inserting) {
         cur_ = -1;
         SetCursor(insertIndex_, false);

@@ -186,6 +186,7 @@ private:
     uint32_t CurrentHandle() const;
     void BeginEditBuffer(bool fromCurrent);
     void StartInsert(int index);
+    void EndEditBuffer();  // back to browse, the edit buffer dropped
     void RunCalcFields(uint32_t handle);
     void SetState(TDataSetState s);
     std::vector<TCell> CalcRow(uint32_t handle);

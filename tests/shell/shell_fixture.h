@@ -9,6 +9,7 @@
 #include "platform/rtl/settings.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/forms.h"
+#include "shell/program.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_mLogin.h"
 #include "shell/u_wMenuSmsDravon.h"
@@ -95,21 +96,6 @@ protected:
     {
         for (const QString& name : SoundFiles())
             QFile::remove(QDir(home.path()).filePath(name));
-    }
-
-    // The program's start-up, as its entry does it, up to the event loop.
-    static void RegisterProgram()
-    {
-        RunUnitInitializations();
-        Application->Initialize();
-        Application->CreateForm(wMenuSmsDravon);
-        Application->CreateForm(mLogin);
-        Application->CreateForm(dmCon);
-        Application->CreateForm(wSmsNrMobil);
-        Application->CreateForm(wSmsTipMesaj);
-        Application->CreateForm(wLogCron);
-        Application->CreateForm(dmVux_cl);
-        Application->CreateForm(mFilterDs);
     }
 
     // Starts the program; once its event loop runs, `whileRunning` acts as
