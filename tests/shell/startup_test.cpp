@@ -4,6 +4,8 @@
 
 #include "platform/bind/bindsource.h"
 #include "platform/data/pgquery.h"
+#include "platform/soap/invokeregistry.h"
+#include "platform/soap/typeregistry.h"
 #include "tests/fixtures/https_server.h"
 
 namespace {
@@ -54,6 +56,24 @@ TEST_F(StartupTest, ClosingTheMenuEndsTheProgram)
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+}
+
+// The start-up runs the unit initializations first: the report service's
+// interface and its six types are in the SOAP runtime's registries.
+TEST_F(StartupTest, RegistersTheReportServiceWithTheSoapRuntime)
+{
+    RegisterProgram();
+    const QString ns = QStringLiteral("http://vuxWebReport/");
+    const std::optional<TIntfEntry> service = InvRegistry().FindInterface(QStringLiteral("VuxWebReport"));
+    ASSERT_TRUE(service.has_value()) << "the unit initializations did not run";
+    EXPECT_EQ(service->Namespace, ns);
+    EXPECT_EQ(service->Methods.size(), 10u);
+    QStringList types;
+    for (const TRemRegEntry& e : RemClassRegistry().Entries())
+        if (e.URI == ns)
+            types << e.Name;
+    EXPECT_EQ(types, QStringList({"parametersClass", "accessClass", "parametersClassListaDocCuData", "paramDataList",
+                                  "Exception2", "Exception"}));
 }
 
 // The sound files are missing and their file server is reachable, so any

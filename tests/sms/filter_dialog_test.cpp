@@ -42,6 +42,72 @@ TEST_F(FilterDialogTest, ActivatingAgainForTheSameCallerChangesNothing)
     EXPECT_EQ(mFilterDs->FDMemTable1->RecordCount(), 1);
 }
 
+// Neither the column list nor the caller's saved state is read again while
+// the same caller keeps the dialog.
+TEST_F(FilterDialogTest, AnotherActivationForTheSameCallerRebuildsAndRestoresNothing)
+{
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    Type("ab");
+    ActivateLog();
+    // What a rebuild or a restore would bring back differs from what the
+    // dialog shows now.
+    mFilterDs->ComboBoxFilter->Items.Append("extra");
+    TFDMemTable* t = mFilterDs->FDMemTable1;
+    ASSERT_TRUE(t->Locate("lant", "ButtonFilterLayout1wLogCron"));
+    t->Edit();
+    mFilterDs->FDMemTable1index_camp->SetAsInteger(2);
+    mFilterDs->FDMemTable1edit_filter->SetAsWideString("zz");
+    t->Post();
+
+    ActivateDialog();
+    EXPECT_EQ(ComboItems(), QStringList({"data_log", "aplic", "tip_mesaj", "mesaj", "extra"}));
+    EXPECT_EQ(mFilterDs->ComboBoxFilter->ItemIndex(), 1);
+    EXPECT_EQ(mFilterDs->EditFilter->Text(), "ab");
+    EXPECT_EQ(Log()->Filter(), "aplic like 'ab%'");
+    EXPECT_EQ(mFilterDs->LabelFilter1->Text(), "aplic like 'ab%'");
+}
+
+// For a new caller the first column is chosen with the text box attached: a
+// text column empties the box left from the previous caller, which removes the
+// new caller's filter and says so in both labels.
+TEST_F(FilterDialogTest, ANewCallerWithATextColumnEmptiesTheBoxLeftFromThePreviousOne)
+{
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    Type("ab");
+    ASSERT_EQ(mFilterDs->LabelFilter1->Text(), "aplic like 'ab%'");
+    CreateCaller();
+    caller->Fill();
+    caller->Table->SetFilter("activ = True");
+    caller->Table->SetFiltered(true);
+    caller->LabelF->SetText("activ = True");
+
+    OpenDialogOnCaller();
+    EXPECT_EQ(mFilterDs->EditFilter->Text(), "");
+    EXPECT_EQ(caller->Table->Filter(), "");
+    EXPECT_FALSE(caller->Table->Filtered());
+    EXPECT_EQ(caller->LabelF->Text(), "No filtering...");
+    EXPECT_EQ(mFilterDs->LabelFilter1->Text(), "No filtering...");
+    EXPECT_EQ(StateRows().value(1), "ButtonFilterPanelwTestCaller||0|");
+    EXPECT_EQ(Log()->Filter(), "aplic like 'ab%'") << "the previous caller keeps its filter";
+}
+
+// Every activation, also one that changes nothing else, leaves the caller's
+// dataset with the one option foCaseInsensitive.
+TEST_F(FilterDialogTest, EveryActivationLeavesOnlyTheCaseInsensitiveOption)
+{
+    ShowLog();
+    Search(Day(-7));
+    Log()->SetFilterOptions(foNoPartialCompare);
+    PressFilter();
+    EXPECT_EQ(Log()->FilterOptions(), TFilterOptions(foCaseInsensitive));
+    ActivateLog();
+    Log()->SetFilterOptions(foNoPartialCompare);
+    ActivateDialog();
+    EXPECT_EQ(Log()->FilterOptions(), TFilterOptions(foCaseInsensitive));
+}
+
 TEST_F(FilterDialogTest, EveryChangeOfTheTextFiltersAtOnce)
 {
     OpenDialogOnLog(-7);
