@@ -386,6 +386,87 @@ TEST_F(FilterDialogTest, OverAClosedDatasetTheGroupStaysDisabledUntilItOpens)
     EXPECT_EQ(caller->Names(), QStringList({"Ana", "Cristi"}));
 }
 
+// Met over a closed dataset, the dialog cannot tell the column's kind and
+// keeps the inputs it showed before (all four at its very first activation);
+// from the activation after the dataset opens, it shows the one input that
+// fits the column, and the filter stays as it was.
+struct ClosedFirstCase {
+    const char* name;
+    const char* logColumn;  // chosen on the log screen before; null: the dialog's first activation
+    QStringList columns;    // the caller's; the first is chosen
+    QStringList inputs;
+};
+
+class FilterDialogClosedFirstTest : public LogFilterTest, public ::testing::WithParamInterface<ClosedFirstCase> {};
+
+TEST_P(FilterDialogClosedFirstTest, TheInputsFollowTheColumnOnceTheDatasetOpens)
+{
+    const ClosedFirstCase& c = GetParam();
+    if (c.logColumn) {
+        OpenDialogOnLog(-7);
+        ChooseColumn(c.logColumn);
+    }
+    CreateCaller(c.columns);  // its table is closed
+    OpenDialogOnCaller();
+    ASSERT_FALSE(mFilterDs->GroupBox1->Enabled());
+
+    caller->Fill();
+    caller->Table->SetFilter("activ = True");
+    caller->Table->SetFiltered(true);
+    ActivateLog();
+    OpenDialogOnCaller();
+    EXPECT_TRUE(mFilterDs->GroupBox1->Enabled());
+    EXPECT_EQ(ShownInputs(), c.inputs);
+    if (c.inputs == QStringList{"date"}) {
+        EXPECT_EQ(mFilterDs->DateEditFilter->Date(), DateToDateTime(QDate(2024, 5, 2))) << "the current record's day";
+    }
+    EXPECT_EQ(caller->Table->Filter(), "activ = True");
+    EXPECT_EQ(caller->Names(), QStringList({"Ana", "Cristi"}));
+    // Only a date column offers the picker, so no date filter lands on
+    // another kind of column.
+    if (mFilterDs->DateEditFilter->Visible()) {
+        mFilterDs->DateEditFilter->PickDate(DateToDateTime(QDate(2024, 5, 3)));
+        ProcessEvents();
+        EXPECT_EQ(caller->Table->Filter().section(' ', 0, 0), "data_doc") << caller->Table->Filter().toStdString();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
+}
+
+void PrintTo(const ClosedFirstCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstColumn, FilterDialogClosedFirstTest,
+    ::testing::Values(
+        ClosedFirstCase{"TextAtTheFirstActivation", nullptr, {"nume", "activ", "data_doc", "nota"}, {"edit"}},
+        ClosedFirstCase{"TextAfterADateColumn", "data_log", {"nume", "activ", "data_doc", "nota"}, {"edit"}},
+        ClosedFirstCase{"BooleanAfterATextColumn", "aplic", {"activ", "nume", "data_doc", "nota"}, {"true", "false"}},
+        ClosedFirstCase{"DateAfterATextColumn", "aplic", {"data_doc", "nume", "activ", "nota"}, {"date"}}),
+    [](const ::testing::TestParamInfo<ClosedFirstCase>& info) { return std::string(info.param.name); });
+
+// The same for a caller seen before whose dataset was closed when it came back.
+TEST_F(FilterDialogTest, ARestoreOverAClosedDatasetShowsTheRightInputOnceItOpens)
+{
+    CreateCaller();
+    caller->Fill();
+    OpenDialogOnCaller();
+    ChooseColumn("data_doc");
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    caller->Table->Close();
+    OpenDialogOnCaller();
+    EXPECT_EQ(mFilterDs->ComboBoxFilter->ItemIndex(), 2);
+    EXPECT_FALSE(mFilterDs->GroupBox1->Enabled());
+
+    caller->Fill();
+    ActivateLog();
+    OpenDialogOnCaller();
+    EXPECT_TRUE(mFilterDs->GroupBox1->Enabled());
+    EXPECT_EQ(ShownInputs(), QStringList{"date"});
+}
+
 TEST_F(FilterDialogTest, WithoutAColumnTheGroupStaysDisabledAndNoPositionIsSaved)
 {
     OpenDialogOnLog(-7);
