@@ -4,8 +4,6 @@
 #include "platform/soap/invokeregistry.h"
 #include "platform/soap/typeregistry.h"
 
-#include "tests/fixtures/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 using namespace VuxWebReportService;

@@ -110,8 +110,10 @@ TEST_F(StartupTest, NothingReachesADatabaseOrTheNetworkBeforeLogin)
 }
 
 struct TitleCase {
+    const char* name;
     const char* exe;
     const char* title;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.exe << " -> \"" << c.title << '"'; }
 };
 
 class TitleTest : public ::testing::TestWithParam<TitleCase> {
@@ -126,14 +128,16 @@ TEST_P(TitleTest, ComesFromTheExecutablesFileName)
     EXPECT_EQ(Application->Title(), QString::fromUtf8(GetParam().title));
 }
 
-INSTANTIATE_TEST_SUITE_P(ExecutableNames, TitleTest,
-                         ::testing::Values(TitleCase{"/usr/local/bin/vOdoDodizo", "vodododizo"},
-                                           TitleCase{"vOdoDodizo", "vodododizo"},
-                                           TitleCase{"/opt/vOdoDodizo2/VODODODIZO2", "Vodododizo2"},
-                                           TitleCase{"/home/ana/v1.2/vOdoDodizo.bin.old", "vodododizo"},
-                                           TitleCase{"./build.demo/shell/wsmsDravon", "wsmsdravon"},
-                                           TitleCase{"/srv/ÄPFEL.Exe", "Äpfel"},
-                                           TitleCase{"/tmp/.hidden", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    ExecutableNames, TitleTest,
+    ::testing::Values(TitleCase{"FullPath", "/usr/local/bin/vOdoDodizo", "vodododizo"},
+                      TitleCase{"NameOnly", "vOdoDodizo", "vodododizo"},
+                      TitleCase{"CapitalsAndDigits", "/opt/vOdoDodizo2/VODODODIZO2", "Vodododizo2"},
+                      TitleCase{"CutAtTheFirstFullStop", "/home/ana/v1.2/vOdoDodizo.bin.old", "vodododizo"},
+                      TitleCase{"FullStopInAFolder", "./build.demo/shell/wsmsDravon", "wsmsdravon"},
+                      TitleCase{"NonAsciiLetters", "/srv/ÄPFEL.Exe", "Äpfel"},
+                      TitleCase{"HiddenFile", "/tmp/.hidden", ""}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST(TitleOfThisProgram, IsTheRunningExecutablesName)
 {

@@ -395,6 +395,7 @@ struct ClosedFirstCase {
     const char* logColumn;  // chosen on the log screen before; null: the dialog's first activation
     QStringList columns;    // the caller's; the first is chosen
     QStringList inputs;
+    friend void PrintTo(const ClosedFirstCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FilterDialogClosedFirstTest : public LogFilterTest, public ::testing::WithParamInterface<ClosedFirstCase> {};
@@ -430,11 +431,6 @@ TEST_P(FilterDialogClosedFirstTest, TheInputsFollowTheColumnOnceTheDatasetOpens)
         EXPECT_EQ(caller->Table->Filter().section(' ', 0, 0), "data_doc") << caller->Table->Filter().toStdString();
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
-}
-
-void PrintTo(const ClosedFirstCase& c, std::ostream* os)
-{
-    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,4 @@
 #include "platform/rtl/classes.h"
-#include "tests/fixtures/qt_printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
