@@ -314,10 +314,11 @@ void TdmCon::LoadDeclaration()
     o_cl_doc_verif_list->Connection = conVux;
     o_cl_doc_verif_list->StoredProcName = QStringLiteral("o_cl_doc_verif_list:0");
     o_cl_doc_verif_list->SQL() = QStringList{"SELECT o_cl_doc_verif_list(:p_data_doc, :p_tip_doc, :p_nr_doc)"};
-    o_cl_doc_verif_list->Params().Add(QStringLiteral("result"), ftBoolean, TParamType::ptResult);
-    o_cl_doc_verif_list->Params().Add(QStringLiteral("p_data_doc"), ftDate, TParamType::ptInput);
-    o_cl_doc_verif_list->Params().Add(QStringLiteral("p_tip_doc"), ftWideString, TParamType::ptInput).SetValue(QString(""));
-    o_cl_doc_verif_list->Params().Add(QStringLiteral("p_nr_doc"), ftWideString, TParamType::ptInput).SetValue(QString(""));
+    TParams& params = o_cl_doc_verif_list->Params();
+    params.Add(QStringLiteral("result"), ftBoolean, TParamType::ptResult);
+    params.Add(QStringLiteral("p_data_doc"), ftDate, TParamType::ptInput);
+    params.Add(QStringLiteral("p_tip_doc"), ftWideString, TParamType::ptInput).SetValue(QString(""));
+    params.Add(QStringLiteral("p_nr_doc"), ftWideString, TParamType::ptInput).SetValue(QString(""));
 
     dsEmitenteu_punct_lucru = Component<TField>("dsEmitenteu_punct_lucru");
     dsEmitentcod_casier_pos = Component<TField>("dsEmitentcod_casier_pos");
