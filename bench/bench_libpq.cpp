@@ -9,7 +9,8 @@
 //
 // Prints one line of key=value: rows, the time of each search in ms (connect
 // included in the first, as the screen's first "Cauta" connects), and the
-// process's peak resident memory in KiB after each search (getrusage).
+// process's peak resident memory in KiB after each search (getrusage); then,
+// of the first search, the time to connect and the time to read the values.
 #include <libpq-fe.h>
 
 #include <sys/resource.h>
@@ -39,10 +40,12 @@ double MsSince(std::chrono::steady_clock::time_point t0)
 }
 
 // Runs the search and reads every value; returns the row count, -1 on error.
-long Search(PGconn* c, const char* from, unsigned long* checksum)
+// readMs: the time spent reading the values.
+long Search(PGconn* c, const char* from, unsigned long* checksum, double* readMs)
 {
     const char* sql = "select *\nfrom log_cron\nwhere data_log >= $1\n;";
     PGresult* r = PQexecParams(c, sql, 1, nullptr, &from, nullptr, nullptr, 0);
+    const auto t0 = std::chrono::steady_clock::now();
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::fprintf(stderr, "%s", PQerrorMessage(c));
         PQclear(r);
@@ -58,6 +61,7 @@ long Search(PGconn* c, const char* from, unsigned long* checksum)
                 sum += static_cast<unsigned char>(v[k]);
         }
     *checksum += sum;
+    *readMs = MsSince(t0);
     PQclear(r);
     return rows;
 }
@@ -84,18 +88,22 @@ int main()
         std::fprintf(stderr, "%s", PQerrorMessage(c));
         return 1;
     }
-    const long rows = Search(c, from, &checksum);
+    const double connectMs = MsSince(t0);
+    double readMs = 0;
+    const long rows = Search(c, from, &checksum, &readMs);
     const double firstMs = MsSince(t0);
     const long firstKb = PeakKb();
 
     t0 = std::chrono::steady_clock::now();
-    const long rows2 = Search(c, from, &checksum);
+    double readMs2 = 0;
+    const long rows2 = Search(c, from, &checksum, &readMs2);
     const double secondMs = MsSince(t0);
     const long secondKb = PeakKb();
     PQfinish(c);
     if (rows < 0 || rows2 != rows)
         return 1;
-    std::printf("mode=libpq rows=%ld first_ms=%.1f first_peak_kb=%ld second_ms=%.1f second_peak_kb=%ld checksum=%lu\n", rows,
-                firstMs, firstKb, secondMs, secondKb, checksum);
+    std::printf("mode=libpq rows=%ld first_ms=%.1f first_peak_kb=%ld second_ms=%.1f second_peak_kb=%ld connect_ms=%.1f read_ms=%.1f "
+                "checksum=%lu\n",
+                rows, firstMs, firstKb, secondMs, secondKb, connectMs, readMs, checksum);
     return 0;
 }
