@@ -40,6 +40,22 @@ void Search(TPgQuery* q)
         q->Open();
 }
 
+// Counts the results that libpq holds for one connection: created when a
+// result arrives complete, destroyed when it is cleared.
+struct ResultCounter {
+    int live = 0;
+    int peak = 0;
+    static int Proc(PGEventId id, void*, void* self)
+    {
+        auto* c = static_cast<ResultCounter*>(self);
+        if (id == PGEVT_RESULTCREATE)
+            c->peak = std::max(c->peak, ++c->live);
+        else if (id == PGEVT_RESULTDESTROY)
+            --c->live;
+        return 1;
+    }
+};
+
 class QueryRefresh : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,6 +87,7 @@ protected:
 
     QString Mesaj() const { return q->FieldByName("mesaj")->AsWideString(); }
 
+    ResultCounter counter;  // outlives the connection, which may call it to the end
     std::unique_ptr<TPgConnection> con;
     std::unique_ptr<TPgQuery> q;
 };
@@ -95,27 +112,10 @@ TEST_F(QueryRefresh, KeepsParameterFilterOptionsAndTheCurrentRowWhileItIsThere)
     EXPECT_EQ(Mesaj(), "ERR 60");
 }
 
-// Counts the results that libpq holds for one connection: created when a
-// result arrives complete, destroyed when it is cleared.
-struct ResultCounter {
-    int live = 0;
-    int peak = 0;
-    static int Proc(PGEventId id, void*, void* self)
-    {
-        auto* c = static_cast<ResultCounter*>(self);
-        if (id == PGEVT_RESULTCREATE)
-            c->peak = std::max(c->peak, ++c->live);
-        else if (id == PGEVT_RESULTDESTROY)
-            --c->live;
-        return 1;
-    }
-};
-
 TEST_F(QueryRefresh, HoldsOneResultAtItsPeakAndNoneOnceClosed)
 {
     // A result carries the counter only when it is made after it is set up.
     q->Close();
-    ResultCounter counter;
     PGconn* conn = con->Acquire();
     ASSERT_EQ(PQregisterEventProc(conn, &ResultCounter::Proc, "result counter", &counter), 1);
     con->Release();
