@@ -6,7 +6,7 @@
 #include "platform/bind/controllink.h"
 #include "platform/data/fielddecl.h"
 #include "platform/net/httpclient.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void TmLogin::LoadDeclaration()
 
     NetHTTPClient1 = new TNetHTTPClient(this);
     NetHTTPClient1->SetName(QStringLiteral("NetHTTPClient1"));
-    NetHTTPClient1->UserAgent = TNetHTTPClient::DefaultUserAgent();
+    NetHTTPClient1->UserAgent = ProgramHttpUserAgent();
     NetHTTPClient1->CAFile = TSettings::Instance().SoundsCAFile();
 
     SetActiveControl(Edit3);

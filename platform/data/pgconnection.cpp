@@ -145,7 +145,9 @@ void TPgConnection::Connect()
         add("client_encoding", "UTF8");
     // A known session: ISO dates, shortest exact floats.
     add("options", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
-    add("application_name", "vOdoDodizo");
+    const QByteArray appName = ApplicationName.toUtf8();
+    if (!appName.isEmpty())
+        add("application_name", appName.constData());
     keys.push_back(nullptr);
     values.push_back(nullptr);
 

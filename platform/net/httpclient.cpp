@@ -110,12 +110,7 @@ long SecondsCeil(int ms)
 
 }  // namespace
 
-TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner), UserAgent(DefaultUserAgent()) {}
-
-QString TNetHTTPClient::DefaultUserAgent()
-{
-    return QStringLiteral("vOdoDodizo HTTP Client/1.0");
-}
+TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner) {}
 
 void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
 {
@@ -162,7 +157,8 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
     set(CURLOPT_MAXREDIRS, 30L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_USERAGENT, agent.constData());
+    if (!agent.isEmpty())
+        set(CURLOPT_USERAGENT, agent.constData());
     set(CURLOPT_WRITEFUNCTION, &WriteBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&target));
     if (ConnectionTimeout > 0)

@@ -28,8 +28,7 @@ public:
     explicit TNetHTTPClient(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TNetHTTPClient"); }
 
-    static QString DefaultUserAgent();
-
+    // Sent as the User-Agent header when not empty.
     QString UserAgent;
     // Milliseconds. Connecting includes the TLS handshake. Sending and
     // receiving end when no data moved for that long; libcurl watches one

@@ -1,7 +1,7 @@
 // The client documents data module: its scheduled-jobs log query against the
 // test server's company database vux1.
 #include "documents/u_dmVux_cl.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "tests/fixtures/testdb.h"
 

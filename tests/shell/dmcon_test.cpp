@@ -1,6 +1,6 @@
 #include "shell/u_dmCon.h"
 
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 

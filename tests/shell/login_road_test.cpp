@@ -63,7 +63,7 @@ TEST_F(LoginTest, TheDialogIsDeclaredWithItsBoxesQueryAndBindings)
     for (TField* f : mLogin->dsVuxMobil->Fields())
         fields << f->FieldName;
     EXPECT_EQ(fields, QStringList({"nume_firma", "ip", "port", "db_name", "activ"}));
-    EXPECT_EQ(mLogin->NetHTTPClient1->UserAgent, TNetHTTPClient::DefaultUserAgent());
+    EXPECT_EQ(mLogin->NetHTTPClient1->UserAgent, "vOdoDodizo HTTP Client/1.0");
 }
 
 // --- the messages and who logs in ----------------------------------------------

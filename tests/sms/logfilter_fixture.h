@@ -10,7 +10,7 @@
 #include "platform/data/fielddecl.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_mFilterDs.h"
 #include "sms/u_wLogCron.h"

@@ -85,6 +85,7 @@ TEST_F(NetHTTPClientTest, DownloadsBodyExactlyWithTheExtraCA)
         server.SetResponse(QStringLiteral("/vuxSounds/beepOK.mp3"), 200, c.body);
         const QString target = Target(QStringLiteral("beepOK.mp3"));
         QFile::remove(target);
+        client.UserAgent = QStringLiteral("Test Agent/2.0");
 
         client.GetToFile(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), target);
 
@@ -95,7 +96,7 @@ TEST_F(NetHTTPClientTest, DownloadsBodyExactlyWithTheExtraCA)
         ASSERT_EQ(server.RequestPaths(), QStringList{QStringLiteral("/vuxSounds/beepOK.mp3")});
         const HttpsTestServer::Request req = server.Requests().first();
         EXPECT_EQ(req.method, "GET");
-        EXPECT_EQ(req.Header("User-Agent"), client.UserAgent.toUtf8());
+        EXPECT_EQ(req.Header("User-Agent"), "Test Agent/2.0");
     }
 }
 
@@ -121,7 +122,7 @@ TEST_F(NetHTTPClientTest, DefaultsOfTheComponent)
     EXPECT_EQ(c->ConnectionTimeout, 60000);
     EXPECT_EQ(c->SendTimeout, 60000);
     EXPECT_EQ(c->ResponseTimeout, 60000);
-    EXPECT_FALSE(c->UserAgent.isEmpty());
+    EXPECT_TRUE(c->UserAgent.isEmpty());
     EXPECT_TRUE(c->CAFile.isEmpty());
 }
 
