@@ -1,6 +1,5 @@
 #include "platform/rtl/settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,14 +26,7 @@ QByteArray TrimBlanks(const QByteArray& s)
 // initializations run first and may already read settings).
 QString ExecutableDir()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-#if defined(Q_OS_LINUX)
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!exe.isEmpty())
-        return QFileInfo(exe).absolutePath();
-#endif
-    return QDir::currentPath();
+    return QFileInfo(ExecutablePath()).absolutePath();
 }
 
 }  // namespace

@@ -507,8 +507,7 @@ QString TApplication::ExeName() const
 {
     if (!exeName_.isEmpty())
         return exeName_;
-    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return exe.isEmpty() ? QString::fromLocal8Bit(program_invocation_name) : exe;
+    return ExecutablePath();
 }
 
 void TApplication::SetExeName(const QString& path)

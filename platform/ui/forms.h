@@ -178,8 +178,9 @@ public:
     bool Terminated() const { return terminated_; }
     TForm* MainForm() const { return mainForm_; }
 
-    // The title: the executable's file name without folder, cut at its first
-    // full stop, every character after the first in lower case.
+    // The title: the executable's file name as the program started under it
+    // (ExecutablePath), without folder, cut at its first full stop, every
+    // character after the first in lower case.
     QString Title() const;
     static QString TitleFromExeName(const QString& path);
     QString ExeName() const;
