@@ -12,11 +12,53 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace {
+// What a user does to a window: keys, the mouse, touch, drag and drop.
+bool IsInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 // The window of a form: hands the window-system events to the form.
 class TFormWindow : public QWidget {
 public:
     explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
     TForm* form_;
+
+    // Installed on the application while the form is shown modally: once its
+    // modal result is set, input already queued for the form (a second Enter,
+    // the second click of a double click) is dropped until the form closes.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!form_ || !form_->ModalResultPending() || !IsInput(e->type()) || !watched->isWidgetType())
+            return false;
+        return static_cast<QWidget*>(watched)->window() == this;
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -227,7 +269,10 @@ void TForm::Close()
 bool TForm::CloseRequested()
 {
     if (IsModal()) {
-        SetModalResult(mrCancel);
+        // A result already set stands: the close box does not turn an OK
+        // that is about to be taken into a Cancel.
+        if (!ModalResultPending())
+            SetModalResult(mrCancel);
         return false;  // the modal loop hides the form once the result is taken
     }
     if (g_application && g_application->mainForm_ == this)
@@ -342,7 +387,9 @@ void TForm::ShowModal(std::function<void(TModalResult)> resultProc)
     QEventLoop loop;
     modalLoop_ = &loop;
     app->modalForms_.push_back(this);
+    qApp->installEventFilter(window_);
     auto finish = [&] {
+        qApp->removeEventFilter(window_);
         modalLoop_ = nullptr;
         resultProc_ = nullptr;
         window_->hide();

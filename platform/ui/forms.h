@@ -75,10 +75,13 @@ public:
     // Shows the form modally and returns once it has closed. When its modal
     // result becomes non-zero (a button, the program) or its close box is
     // pressed (mrCancel), resultProc runs with the result while the form is
-    // still shown. If resultProc raises, its text is shown, the modal result
-    // goes back to mrNone and the form stays open; otherwise the form is
-    // hidden and ShowModal returns. An exception from OnShow leaves ShowModal
-    // after the form is hidden again.
+    // still shown. From the moment the result is set until then, the form
+    // takes no input: keys and clicks already queued for it are dropped, and
+    // its close box leaves the result as it is. If resultProc raises, its text
+    // is shown, the modal result goes back to mrNone and the form stays open
+    // and takes input again; otherwise the form is hidden and ShowModal
+    // returns. An exception from OnShow leaves ShowModal after the form is
+    // hidden again.
     void ShowModal(std::function<void(TModalResult)> resultProc);
     bool IsModal() const { return modalLoop_ != nullptr; }
     TModalResult ModalResult() const { return modalResult_; }
@@ -106,6 +109,8 @@ private:
     void UpdateTabChain();
     TButton* DefaultButton() const;
     bool CloseRequested();
+    // Shown modally with a result set that has not been taken yet.
+    bool ModalResultPending() const { return modalLoop_ && modalResult_ != mrNone; }
     void ActivationChanged(bool active);
     void ScheduleModalCheck();
     void CheckModalClose();
