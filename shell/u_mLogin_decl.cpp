@@ -114,6 +114,10 @@ void TmLogin::LoadDeclaration()
     NetHTTPClient1 = new TNetHTTPClient(this);
     NetHTTPClient1->SetName(QStringLiteral("NetHTTPClient1"));
     NetHTTPClient1->UserAgent = ProgramHttpUserAgent();
+    // Sound files are small: a download that is slower or larger than any
+    // sound file would be ends with an error instead of holding up the dialog.
+    NetHTTPClient1->TotalTimeout = 20000;
+    NetHTTPClient1->MaxResponseSize = 1024 * 1024;
     NetHTTPClient1->CAFile = TSettings::Instance().SoundsCAFile();
 
     SetActiveControl(Edit3);

@@ -36,6 +36,12 @@ public:
     int ConnectionTimeout = 60000;
     int SendTimeout = 60000;
     int ResponseTimeout = 60000;
+    // Limits of one download, 0 for none: the whole request, from connecting
+    // to the last byte, in milliseconds, and the size of the body in bytes.
+    // Reaching either ends the download with an exception that names the
+    // limit, and no file is kept.
+    int TotalTimeout = 0;
+    qint64 MaxResponseSize = 0;
     // A PEM file of extra trusted CA certificates; empty for none.
     QString CAFile;
 
