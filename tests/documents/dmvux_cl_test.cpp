@@ -33,6 +33,7 @@ protected:
                          {r[0], r[1]});
         mark = testdb::LogMark();
         dmCon = CreateFormInstance<TdmCon>(Application);
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
     }
     void TearDown() override

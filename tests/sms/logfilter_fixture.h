@@ -186,6 +186,7 @@ protected:
         LoadLogRows();
         // The start-up order of the program.
         dmCon = CreateFormInstance<TdmCon>(Application);
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
         wLogCron = CreateFormInstance<TwLogCron>(Application);
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
         mFilterDs = CreateFormInstance<TmFilterDs>(Application);
