@@ -1,5 +1,7 @@
 #include "platform/data/pgconnection.h"
 
+#include "platform/rtl/busy.h"
+
 #include <QScopeGuard>
 
 #include <libpq-fe.h>
@@ -105,6 +107,7 @@ void TPgConnection::Disconnect()
 
 void TPgConnection::Connect()
 {
+    const TBusyScope busy;
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK)
             return;
@@ -236,6 +239,7 @@ void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
 
 TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    const TBusyScope busy;
     std::vector<const char*> values(params.size());
     std::vector<unsigned> types(params.size());
     std::vector<int> lengths(params.size()), formats(params.size(), 0);
@@ -258,6 +262,7 @@ TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vecto
 
 TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    const TBusyScope busy;
     Acquire();
     const auto release = qScopeGuard([this] { Release(); });
     return ExecAcquired(sql, params);

@@ -1,5 +1,7 @@
 #include "platform/net/httpclient.h"
 
+#include "platform/rtl/busy.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -123,6 +125,7 @@ TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner) {}
 
 void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
 {
+    const TBusyScope busy;
     EnsureCurlInitialised();
     const QString shown = ShownUrl(url);
     auto fail = [&](const QString& reason, int status = 0) {

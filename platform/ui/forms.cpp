@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 
+#include "platform/rtl/busy.h"
 #include "platform/ui/stdctrls.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -472,10 +474,28 @@ void ResetApplication()
     g_application = nullptr;
 }
 
-TApplication::TApplication() : TComponent(nullptr) {}
+namespace {
+// While a server call runs on the user-interface thread, the windows show the
+// wait cursor; afterwards the cursor before it comes back.
+void ShowServerWait(bool busy)
+{
+    if (!qGuiApp || QThread::currentThread() != qGuiApp->thread())
+        return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    SetBusyHandler(&ShowServerWait);
+}
 
 TApplication::~TApplication()
 {
+    SetBusyHandler(nullptr);
     for (TForm* f : std::vector<TForm*>(modalForms_))
         f->EndModal();
     // The instances go while the application's own state still exists.

@@ -142,7 +142,8 @@ private:
 };
 
 // The application object: owns every form and data module, creates the
-// registered ones when it runs, and runs the event loop.
+// registered ones when it runs, and runs the event loop. While it exists, a
+// server call on the user-interface thread (TBusyScope) shows the wait cursor.
 class TApplication : public TComponent {
 public:
     TApplication();

@@ -1,4 +1,5 @@
 #include "platform/net/httpclient.h"
+#include "platform/rtl/busy.h"
 #include "tests/fixtures/https_server.h"
 
 #include <QDir>
@@ -289,8 +290,9 @@ TEST_F(NetHTTPClientTest, TimeAndSizeLimitsEndTheDownload)
             ASSERT_TRUE(e.has_value());
             EXPECT_TRUE(e->Message().contains(QLatin1String(c.expected))) << e->what();
             EXPECT_TRUE(e->Message().contains(Target())) << e->what();
-            if (targetExists)
+            if (targetExists) {
                 EXPECT_EQ(ReadFile(Target()), older);
+            }
             EXPECT_EQ(Entries(), targetExists ? QStringList{QStringLiteral("beepERR.mp3")} : QStringList{})
                 << Entries().join(',').toStdString();
         }
@@ -392,6 +394,27 @@ TEST_F(NetHTTPClientTest, LocalProblemsEndBeforeAnyRequest)
     }
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("not-a-ca.pem")});
+}
+
+// Each download is one busy period for the desktop layer, whether it
+// succeeds or fails.
+std::string g_busyHeard;
+void RecordBusy(bool busy)
+{
+    g_busyHeard += busy ? "+" : "-";
+}
+
+TEST_F(NetHTTPClientTest, EachDownloadIsOneBusyPeriod)
+{
+    server.SetResponse(QStringLiteral("/ok"), 200, "body");
+    server.SetResponse(QStringLiteral("/missing"), 404, "nope");
+    SetBusyHandler(&RecordBusy);
+    g_busyHeard.clear();
+    client.GetToFile(server.Url(QStringLiteral("/ok")), Target());
+    EXPECT_EQ(g_busyHeard, "+-");
+    EXPECT_TRUE(Failure(server.Url(QStringLiteral("/missing")), Target(QStringLiteral("b"))).has_value());
+    EXPECT_EQ(g_busyHeard, "+-+-");
+    SetBusyHandler(nullptr);
 }
 
 TEST_F(NetHTTPClientTest, WorksFromABackgroundThread)
