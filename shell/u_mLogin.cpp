@@ -1,8 +1,8 @@
 #include "shell/u_mLogin.h"
 
 #include "platform/net/httpclient.h"
-#include "platform/rtl/settings.h"
 #include "platform/rtl/sysutils.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 
 TmLogin* mLogin = nullptr;

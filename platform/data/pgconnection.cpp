@@ -1,5 +1,7 @@
 #include "platform/data/pgconnection.h"
 
+#include "platform/rtl/busy.h"
+
 #include <QScopeGuard>
 
 #include <libpq-fe.h>
@@ -105,6 +107,7 @@ void TPgConnection::Disconnect()
 
 void TPgConnection::Connect()
 {
+    const TBusyScope busy;
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK)
             return;
@@ -147,7 +150,9 @@ void TPgConnection::Connect()
         add("client_encoding", "UTF8");
     // A known session: ISO dates, shortest exact floats.
     add("options", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
-    add("application_name", "vOdoDodizo");
+    const QByteArray appName = ApplicationName.toUtf8();
+    if (!appName.isEmpty())
+        add("application_name", appName.constData());
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
@@ -245,6 +250,7 @@ void PgCheckParamValues(const std::vector<TPgParamValue>& params, const QByteArr
 TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
     PgCheckParamValues(params, sql);
+    const TBusyScope busy;
     std::vector<const char*> values(params.size());
     std::vector<unsigned> types(params.size());
     std::vector<int> lengths(params.size()), formats(params.size(), 0);
@@ -268,6 +274,7 @@ TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vecto
 TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
     PgCheckParamValues(params, sql);  // before connecting
+    const TBusyScope busy;
     Acquire();
     const auto release = qScopeGuard([this] { Release(); });
     return ExecAcquired(sql, params);

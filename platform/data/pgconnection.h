@@ -88,6 +88,8 @@ public:
     void SetPassword(const QString& v);  // never readable back
     bool LoginPrompt = false;            // the layer never asks for credentials
     int ConnectionTimeout = 15;          // seconds
+    // Sent as application_name when not empty: how the server lists the client.
+    QString ApplicationName;
 
     struct {
         TSSLMode Mode = smDisable;
