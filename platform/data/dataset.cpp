@@ -66,6 +66,16 @@ void TDataSet::RemoveObserver(TDataSetObserver* o)
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
+void TDataSet::NotifyLeaving()
+{
+    if (observers_.empty())
+        return;
+    const auto copy = observers_;
+    for (TDataSetObserver* o : copy)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->LeavingRecord(this);
+}
+
 void TDataSet::Notify(TDataEvent ev)
 {
     const auto copy = observers_;
@@ -202,6 +212,7 @@ void TDataSet::Open()
     if (Active())
         return;
     InternalOpen();
+    ++rowsVersion_;
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
     calcHandle_ = kNoRow;
@@ -226,6 +237,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    NotifyLeaving();
     InternalClose();
     state_ = TDataSetState::dsInactive;
     editRow_.clear();
@@ -291,6 +303,7 @@ void TDataSet::Refresh()
         oldRow = store_.RowCells(CurrentHandle());
     const int oldIndex = cur_;
     InternalOpen();
+    ++rowsVersion_;
     calcHandle_ = kNoRow;
     try {
         CompileFilter();
@@ -302,6 +315,42 @@ void TDataSet::Refresh()
     PositionAfterReopen(oldRow, oldIndex);
     eof_ = Visible().empty();
     bof_ = cur_ <= 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::Requery()
+{
+    try {
+        InternalOpen();
+    } catch (...) {
+        ClearRows();
+        throw;
+    }
+    ++rowsVersion_;
+    calcHandle_ = kNoRow;
+    try {
+        CompileFilter();
+    } catch (...) {
+        filterExpr_.reset();
+        throw;
+    }
+    ApplyFilter();
+    cur_ = -1;
+    SetCursor(Visible().empty() ? -1 : 0, false);
+    bof_ = true;
+    eof_ = Visible().empty();
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::ClearRows()
+{
+    store_.Reset(nullptr, store_.Columns());
+    rows_.clear();
+    view_.clear();
+    ++rowsVersion_;
+    calcHandle_ = kNoRow;
+    cur_ = -1;
+    bof_ = eof_ = true;
     Notify(TDataEvent::DataSetChanged);
 }
 
