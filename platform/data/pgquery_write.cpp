@@ -382,7 +382,8 @@ void TPgQuery::InternalRefreshRecord(std::vector<TCell>& row)
         DatabaseError(QStringLiteral("No connection is assigned"));
     // The row is found by its table's key; without one by the table's own
     // columns (so computed and joined values may have changed), and when
-    // the statement has no table to update, by every comparable column.
+    // the statement has no table to update, by every column read from a
+    // table (or every column, when none is).
     std::vector<int> match;
     bool byKey = false;
     try {
@@ -394,10 +395,14 @@ void TPgQuery::InternalRefreshRecord(std::vector<TCell>& row)
     } catch (const EDatabaseError&) {
         // No single table behind the statement.
     }
-    if (match.empty())
-        for (int c = 0; c < store_.Columns(); ++c)
-            if (Comparable(fieldDefs_[c].TypeOid))
-                match.push_back(c);
+    if (match.empty()) {
+        // The columns read from tables; computed ones may have changed.
+        const auto origins = ResultOrigins();
+        for (int pass = 0; pass < 2 && match.empty(); ++pass)
+            for (int c = 0; c < store_.Columns(); ++c)
+                if (Comparable(fieldDefs_[c].TypeOid) && (pass == 1 || (size_t(c) < origins.size() && origins[size_t(c)].first != 0)))
+                    match.push_back(c);
+    }
     if (!ReadRowThroughStatement(row, match, byKey))
         DatabaseError(QStringLiteral("Refresh failed: the record is no longer there"));
 }
