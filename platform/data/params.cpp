@@ -145,6 +145,11 @@ TParam& TParams::ParamByName(const QString& name)
 
 TParam& TParams::Add(const QString& name, TFieldType type, TParamType pt)
 {
+    if (TParam* old = FindParam(name)) {
+        old->DataType = type;
+        old->ParamType = pt;
+        return *old;
+    }
     TParam p;
     p.Name = name;
     p.DataType = type;

@@ -65,6 +65,8 @@ public:
     const TParam& operator[](int i) const { return items_[size_t(i)]; }
     TParam* FindParam(const QString& name);
     TParam& ParamByName(const QString& name);  // raises when missing
+    // Declares a parameter; one of that name already there takes the type
+    // and direction and keeps its value.
     TParam& Add(const QString& name, TFieldType type = ftUnknown, TParamType pt = TParamType::ptInput);
     // Keeps the values and types of params whose names stay.
     void Rebuild(const QStringList& names);
