@@ -263,3 +263,47 @@ TEST_F(MasterDetail, LinkErrorsAndLifetimes)
 }
 
 }  // namespace
+
+namespace {
+
+// The document lists' pattern: two calculated currency flags and a record
+// filter event that only switches the list to case-insensitive matching.
+TEST(DocumentListFilter, OptionsSetInsideTheRecordEventApplyWithCalculatedFields)
+{
+    docfixture::Create();
+    auto con = Connect();
+    auto q = Query(con.get(), docfixture::OrdersSql());
+    docfixture::AddField<TWideStringField>(q.get(), "nr_doc");
+    auto* moneda = docfixture::AddField<TWideStringField>(q.get(), "moneda");
+    auto* lei = docfixture::AddField<TBooleanField>(q.get(), "este_raport_lei");
+    lei->FieldKind = TFieldKind::fkCalculated;
+    q->OnCalcFields = [&](TDataSet*) {
+        if (!moneda->IsNull())
+            lei->SetAsBoolean(moneda->AsWideString() == "Lei");
+    };
+    int events = 0;
+    q->OnFilterRecord = [&](TDataSet* ds, bool&) {
+        ++events;
+        ds->SetFilterOptions(foCaseInsensitive);
+    };
+    q->SetFilter("moneda = 'LEI'");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 3) << "not filtered: the event does not run";
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(q->FilterOptions(), 0u);
+    q->SetFiltered(true);
+    EXPECT_GT(events, 0);
+    EXPECT_EQ(q->FilterOptions(), TFilterOptions(foCaseInsensitive));
+    QStringList shown;
+    for (q->First(); !q->Eof(); q->Next())
+        shown << q->FieldByName("nr_doc")->AsWideString() + (lei->AsBoolean() ? "+" : "-");
+    EXPECT_EQ(shown, QStringList({"C1+", "C3+"})) << "every row matched case-insensitively, the first one too";
+    // The calculated flag itself filters as well.
+    q->SetFilter("este_raport_lei = False");
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("nr_doc")->AsWideString(), "C2");
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 1);
+}
+
+}  // namespace
