@@ -154,6 +154,18 @@ QString TypeName(TFieldType t)
 
 void TDataSet::BindFields()
 {
+    if (defaultFields_ && int(fields_.size()) == fieldDefs_.Count()) {
+        // Read again with the same columns: the fields stay as they are.
+        bool same = true;
+        for (int i = 0; i < fieldDefs_.Count() && same; ++i) {
+            const TField* f = fields_[size_t(i)];
+            const TFieldDef& d = fieldDefs_[i];
+            same = f->column == i && f->FieldName == d.Name && f->DataType() == FieldClassType(d.DataType) &&
+                   (!IsTextType(f->DataType()) || d.Size <= 0 || f->Size == d.Size);
+        }
+        if (same)
+            return;
+    }
     if (fields_.empty() || defaultFields_) {
         ClearDefaultFields();
         defaultFields_ = true;
