@@ -315,6 +315,15 @@ void TDataSet::Refresh()
         oldRow = store_.RowCells(CurrentHandle());
     const int oldIndex = cur_;
     InternalOpen();
+    RowsReread();
+    PositionAfterReopen(oldRow, oldIndex);
+    eof_ = Visible().empty();
+    bof_ = cur_ <= 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::RowsReread()
+{
     ++rowsVersion_;
     calcHandle_ = kNoRow;
     try {
@@ -324,10 +333,6 @@ void TDataSet::Refresh()
         throw;
     }
     ApplyFilter();
-    PositionAfterReopen(oldRow, oldIndex);
-    eof_ = Visible().empty();
-    bof_ = cur_ <= 0;
-    Notify(TDataEvent::DataSetChanged);
 }
 
 void TDataSet::Requery()
@@ -338,15 +343,7 @@ void TDataSet::Requery()
         ClearRows();
         throw;
     }
-    ++rowsVersion_;
-    calcHandle_ = kNoRow;
-    try {
-        CompileFilter();
-    } catch (...) {
-        filterExpr_.reset();
-        throw;
-    }
-    ApplyFilter();
+    RowsReread();
     cur_ = -1;
     SetCursor(Visible().empty() ? -1 : 0, false);
     bof_ = true;

@@ -168,6 +168,8 @@ private:
     void Notify(TDataEvent ev);
     void NotifyLeaving();
     void ClearRows();
+    // After InternalOpen read the rows again: filters them anew.
+    void RowsReread();
     void Rebuild(bool keepPosition);
     void ApplyFilter();
     bool AcceptRow(uint32_t handle);

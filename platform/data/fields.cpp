@@ -309,10 +309,14 @@ double TField::AsFloat() const
 
 QVariant TField::Value() const
 {
-    const TCellRef c = Cell();
+    return pgtext::ToVariant(Cell(), type_);
+}
+
+QVariant pgtext::ToVariant(const TCellRef& c, TFieldType type)
+{
     if (c.isNull)
         return QVariant();
-    switch (type_) {
+    switch (type) {
     case ftBoolean: return pgtext::ToBool(c);
     case ftSmallint:
     case ftInteger:

@@ -53,23 +53,7 @@ QVariant CellValue(PGresult* r, int col, TFieldType type)
         int size = 0;
         type = PgTypeToFieldType(PQftype(r, col), PQfmod(r, col), &size);
     }
-    switch (type) {
-    case ftBoolean: return pgtext::ToBool(c);
-    case ftSmallint:
-    case ftInteger:
-    case ftWord: return int(pgtext::ToInt64(c));
-    case ftLargeint:
-    case ftAutoInc: return pgtext::ToInt64(c);
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return pgtext::ToDouble(c);
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTime: return pgtext::ToDateTime(c);
-    default: return pgtext::ToString(c);
-    }
+    return pgtext::ToVariant(c, type);
 }
 }  // namespace
 
