@@ -111,17 +111,9 @@ int TPgStoredProc::Overload() const
     return colon < 0 ? 0 : StoredProcName.mid(colon + 1).toInt();
 }
 
-TParams& TPgStoredProc::Params()
-{
-    for (const QString& n : Parse(sql_, parsedText_, parsed_).names)
-        if (!params_.FindParam(n))
-            params_.Add(n, ftUnknown, TParamType::ptInput);
-    return params_;
-}
-
 void TPgStoredProc::ExecProc()
 {
-    Params();
+    Parse(sql_, parsedText_, parsed_);
     TPgResultPtr res = Run(this, connection_, parsed_, params_);
     PGresult* r = res.get();
     if (PQresultStatus(r) != PGRES_TUPLES_OK)

@@ -176,9 +176,9 @@ public:
 
     QStringList& SQL() { return sql_; }
     void SetSQL(const QStringList& lines) { sql_ = lines; }
-    // Parameters named in the call statement are added as untyped inputs when
-    // missing; declared ones are never dropped.
-    TParams& Params();
+    // The parameters as declared, in their order. Each one the call
+    // statement names must be declared (else the call raises).
+    TParams& Params() { return params_; }
     TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
     void ExecProc();
 

@@ -78,6 +78,7 @@ TEST_F(Commands, ConnectionMissingOrGoneGivesAClearError)
     TPgStoredProc proc;
     proc.SetName("o_stoc_scad");
     proc.SetSQL({"SELECT t_md.p_txt(:x)"});
+    proc.Params().Add("x", ftWideMemo).SetAsString("-");
     for (int round = 0; round < 2; ++round) {
         try {
             cmd.Execute();
@@ -172,7 +173,8 @@ TEST_F(Commands, ResultParameterOfEveryType)
     first.SetConnection(con.get());
     first.SetSQL({"SELECT t_md.p_zi(:d)"});
     first.Params().Add("result", ftWideMemo, TParamType::ptResult);
-    first.ParamByName("d").SetAsDate(DateToDateTime(QDate(2024, 2, 29)));
+    EXPECT_THROW(first.ExecProc(), EDatabaseError) << "a parameter of the statement that is not declared";
+    first.Params().Add("d").SetAsDate(DateToDateTime(QDate(2024, 2, 29)));
     first.ExecProc();
     EXPECT_EQ(first.ParamByName("result").AsString(), "date 2024-02-29");
 }
