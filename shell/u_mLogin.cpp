@@ -145,7 +145,7 @@ void TmLogin::Button1Click(TObject*)
         // dropped first, so a retry never writes two rows.
         TPgQuery* log = dm->dsSuperLoginLogApl;
         log->Open();
-        if (log->State() == TDataSetState::dsInsert || log->State() == TDataSetState::dsEdit)
+        if (log->Editing())
             log->Cancel();
         log->Append();
         dm->dsSuperLoginLogAplutiliz->SetAsWideString(dm->glUser);

@@ -51,7 +51,11 @@ public:
     bool Active() const { return state_ != TDataSetState::dsInactive; }
     void SetActive(bool v) { v ? Open() : Close(); }
     // Ends a pending edit (posted when it changed something), reads again and
-    // keeps the position when the row is still there.
+    // keeps the filter, and the position when the row is still there. The old
+    // rows are let go before the new ones are read, so a refresh never holds
+    // two copies; a refresh that fails therefore leaves the dataset closed,
+    // as a failed open does, with its parameters and filter kept for the next
+    // open.
     void Refresh();
     // Grows each time the dataset reads its rows anew (open, refresh, a
     // detail following its master), so followers can tell a re-read from a move.
@@ -139,6 +143,9 @@ protected:
     // Whether posting writes the field (required fields that are not written
     // are not checked).
     virtual bool PostsField(const TField* f) { return !f->ReadOnly && !f->Calculated(); }
+    // Whether a refresh reads the rows again from their source (false for a
+    // dataset whose rows live only in it).
+    virtual bool RefreshRereads() const { return true; }
     // Store columns that identify a row across a re-read (empty: all columns).
     virtual std::vector<int> RowKeyColumns() const { return {}; }
     // Makes the rows visible after InternalOpen filled rows_.
@@ -168,8 +175,6 @@ private:
     void Notify(TDataEvent ev);
     void NotifyLeaving();
     void ClearRows();
-    // After InternalOpen read the rows again: filters them anew.
-    void RowsReread();
     void Rebuild(bool keepPosition);
     void ApplyFilter();
     bool AcceptRow(uint32_t handle);
@@ -184,7 +189,20 @@ private:
     void RunCalcFields(uint32_t handle);
     void SetState(TDataSetState s);
     std::vector<TCell> CalcRow(uint32_t handle);
-    void PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex);
+    // What identifies the current row across a re-read: the values of its key
+    // columns, each with the column's name and place.
+    struct RowMark {
+        struct Cell {
+            QString name;
+            int column;
+            TCell value;
+        };
+        std::vector<Cell> cells;
+    };
+    RowMark MarkCurrentRow() const;
+    void PositionAfterReopen(const RowMark& mark, int oldIndex);
+    // Lets go of every row; the dataset stays active with none.
+    void ReleaseRows();
     class RecordScope;
     // From this many rows on, a filter expression is matched by several threads.
     static constexpr size_t kParallelFilterRows = 65536;

@@ -232,8 +232,19 @@ void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
     throw EPgError(msg, state, QString::fromUtf8(sql));
 }
 
+void PgCheckParamValues(const std::vector<TPgParamValue>& params, const QByteArray& sql)
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!params[i].isNull && params[i].text.contains('\0'))
+            throw EPgError(QStringLiteral("A value holds a NUL character (code 0), which the database cannot store; "
+                                          "nothing was sent (parameter $%1)")
+                               .arg(i + 1),
+                           QStringLiteral("22021"), QString::fromUtf8(sql));
+}
+
 TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    PgCheckParamValues(params, sql);
     std::vector<const char*> values(params.size());
     std::vector<unsigned> types(params.size());
     std::vector<int> lengths(params.size()), formats(params.size(), 0);
@@ -256,6 +267,7 @@ TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vecto
 
 TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    PgCheckParamValues(params, sql);  // before connecting
     Acquire();
     const auto release = qScopeGuard([this] { Release(); });
     return ExecAcquired(sql, params);

@@ -137,6 +137,12 @@ private:
     int physicalConnects_ = 0;
 };
 
+// Raises EPgError when a value cannot be sent: libpq takes a text value up to
+// its first NUL character, and PostgreSQL text cannot hold one, so a value
+// with a NUL would reach the server cut short. Exec checks before anything is
+// sent; callers that open a transaction first check before that.
+void PgCheckParamValues(const std::vector<TPgParamValue>& params, const QByteArray& sql);
+
 // Raises EPgError for a failed result: the primary message and detail, the
 // SQLSTATE and the statement.
 void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql);

@@ -151,6 +151,9 @@ void TPgQuery::InternalOpen()
         }
     }
     const std::vector<TPgParamValue> values = ParamValues(p);
+    // A refresh has let go of the rows; the result behind them goes too
+    // before the new one is read.
+    result_.reset();
     TPgResultPtr res = connection_->Exec(sql, values);
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
         DatabaseError(QStringLiteral("The statement returns no rows"));
@@ -175,4 +178,9 @@ void TPgQuery::InternalOpen()
     result_ = res;
     store_.Reset(std::make_shared<TPgResultRows>(std::move(res)), ncols);
     ResetRows();
+}
+
+void TPgQuery::InternalClose()
+{
+    result_.reset();
 }

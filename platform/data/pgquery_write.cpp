@@ -246,6 +246,7 @@ QString TPgQuery::WhereForRow(const TableInfo& t, const std::vector<TCell>& row,
 
 TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgParamValue>& values, const QString& what)
 {
+    PgCheckParamValues(values, sql);  // before the transaction opens
     connection_->Acquire();
     const auto release = qScopeGuard([c = connection_] { c->Release(); });
     connection_->ExecAcquired("begin");
