@@ -235,10 +235,7 @@ void TDataSet::Open()
         throw;
     }
     ApplyFilter();
-    cur_ = -1;
-    SetCursor(Visible().empty() ? -1 : 0, false);
-    bof_ = true;
-    eof_ = Visible().empty();
+    ToFirstRow();
     Notify(TDataEvent::ActiveChanged);
     Notify(TDataEvent::DataSetChanged);
     if (AfterOpen)
@@ -395,11 +392,16 @@ void TDataSet::Requery()
         throw;
     }
     ApplyFilter();
+    ToFirstRow();
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::ToFirstRow()
+{
     cur_ = -1;
     SetCursor(Visible().empty() ? -1 : 0, false);
     bof_ = true;
     eof_ = Visible().empty();
-    Notify(TDataEvent::DataSetChanged);
 }
 
 void TDataSet::ClearRows()

@@ -175,6 +175,7 @@ private:
     void Notify(TDataEvent ev);
     void NotifyLeaving();
     void ClearRows();
+    void ToFirstRow();  // without notifying
     void Rebuild(bool keepPosition);
     void ApplyFilter();
     bool AcceptRow(uint32_t handle);
