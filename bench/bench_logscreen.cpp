@@ -21,7 +21,7 @@
 // KiB (getrusage's peak resident set size).
 #include "documents/u_dmVux_cl.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_mFilterDs.h"
 #include "sms/u_wLogCron.h"

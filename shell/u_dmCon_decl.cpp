@@ -3,7 +3,7 @@
 #include "shell/u_dmCon.h"
 
 #include "platform/data/fielddecl.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -252,6 +252,7 @@ TPgConnection* NewConnection(TdmCon* dm, const QString& name, const QString& def
     c->SetDatabase(cs.Database);
     c->SetUsername(s.AccountUserName());
     c->SetPassword(s.AccountPassword());
+    c->ApplicationName = ProgramApplicationName();
     c->LoginPrompt = false;
     c->Options.DisconnectedMode = true;
     c->Options.UseUnicode = true;
@@ -311,7 +312,7 @@ void TdmCon::LoadDeclaration()
         DeclareFields(q.query, this, q.fields);
     }
 
-    o_cl_doc_verif_list->Connection = conVux;
+    o_cl_doc_verif_list->SetConnection(conVux);
     o_cl_doc_verif_list->StoredProcName = QStringLiteral("o_cl_doc_verif_list:0");
     o_cl_doc_verif_list->SQL() = QStringList{"SELECT o_cl_doc_verif_list(:p_data_doc, :p_tip_doc, :p_nr_doc)"};
     TParams& params = o_cl_doc_verif_list->Params();

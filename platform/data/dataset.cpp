@@ -66,6 +66,16 @@ void TDataSet::RemoveObserver(TDataSetObserver* o)
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
+void TDataSet::NotifyLeaving()
+{
+    if (observers_.empty())
+        return;
+    const auto copy = observers_;
+    for (TDataSetObserver* o : copy)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->LeavingRecord(this);
+}
+
 void TDataSet::Notify(TDataEvent ev)
 {
     const auto copy = observers_;
@@ -144,6 +154,18 @@ QString TypeName(TFieldType t)
 
 void TDataSet::BindFields()
 {
+    if (defaultFields_ && int(fields_.size()) == fieldDefs_.Count()) {
+        // Read again with the same columns: the fields stay as they are.
+        bool same = true;
+        for (int i = 0; i < fieldDefs_.Count() && same; ++i) {
+            const TField* f = fields_[size_t(i)];
+            const TFieldDef& d = fieldDefs_[i];
+            same = f->column == i && f->FieldName == d.Name && f->DataType() == FieldClassType(d.DataType) &&
+                   (!IsTextType(f->DataType()) || d.Size <= 0 || f->Size == d.Size);
+        }
+        if (same)
+            return;
+    }
     if (fields_.empty() || defaultFields_) {
         ClearDefaultFields();
         defaultFields_ = true;
@@ -202,6 +224,7 @@ void TDataSet::Open()
     if (Active())
         return;
     InternalOpen();
+    ++rowsVersion_;
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
     calcHandle_ = kNoRow;
@@ -212,10 +235,7 @@ void TDataSet::Open()
         throw;
     }
     ApplyFilter();
-    cur_ = -1;
-    SetCursor(Visible().empty() ? -1 : 0, false);
-    bof_ = true;
-    eof_ = Visible().empty();
+    ToFirstRow();
     Notify(TDataEvent::ActiveChanged);
     Notify(TDataEvent::DataSetChanged);
     if (AfterOpen)
@@ -226,6 +246,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    NotifyLeaving();
     InternalClose();
     state_ = TDataSetState::dsInactive;
     editRow_.clear();
@@ -250,31 +271,52 @@ void TDataSet::Close()
         AfterClose(this);
 }
 
-void TDataSet::PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex)
+TDataSet::RowMark TDataSet::MarkCurrentRow() const
+{
+    RowMark mark;
+    const uint32_t h = CurrentHandle();
+    if (h == kNoRow)
+        return mark;
+    std::vector<int> keys = RowKeyColumns();
+    if (keys.empty()) {
+        keys.resize(size_t(store_.Columns()));
+        std::iota(keys.begin(), keys.end(), 0);
+    }
+    for (int k : keys)
+        if (k >= 0 && k < store_.Columns())
+            mark.cells.push_back({k < fieldDefs_.Count() ? fieldDefs_[k].Name : QString(), k, TCell::FromRef(store_.Cell(h, k))});
+    return mark;
+}
+
+void TDataSet::PositionAfterReopen(const RowMark& mark, int oldIndex)
 {
     const auto& vis = Visible();
     int found = -1;
-    if (!oldRow.empty()) {
-        std::vector<int> keys = RowKeyColumns();
-        if (keys.empty()) {
-            keys.resize(size_t(store_.Columns()));
-            std::iota(keys.begin(), keys.end(), 0);
+    // The marked columns in the new result: the same place when it still has
+    // the same name, else the column of that name.
+    std::vector<std::pair<int, const TCell*>> keys;
+    bool usable = !mark.cells.empty();
+    for (const RowMark::Cell& c : mark.cells) {
+        int col = c.column;
+        if (col >= store_.Columns() || (col < fieldDefs_.Count() && fieldDefs_[col].Name != c.name))
+            col = fieldDefs_.IndexOf(c.name);
+        if (col < 0 || col >= store_.Columns()) {
+            usable = false;
+            break;
         }
-        for (size_t i = 0; i < vis.size() && found < 0; ++i) {
-            bool same = true;
-            for (int k : keys) {
-                if (size_t(k) >= oldRow.size())
-                    continue;
-                const TCellRef c = store_.Cell(vis[i], k);
-                const TCell& o = oldRow[size_t(k)];
-                if (c.isNull != o.isNull || (!c.isNull && (c.len != o.data.size() || memcmp(c.data, o.data.constData(), size_t(c.len)) != 0))) {
-                    same = false;
-                    break;
-                }
+        keys.emplace_back(col, &c.value);
+    }
+    for (size_t i = 0; usable && i < vis.size() && found < 0; ++i) {
+        bool same = true;
+        for (const auto& [k, o] : keys) {
+            const TCellRef c = store_.Cell(vis[i], k);
+            if (c.isNull != o->isNull || (!c.isNull && (c.len != o->data.size() || memcmp(c.data, o->data.constData(), size_t(c.len)) != 0))) {
+                same = false;
+                break;
             }
-            if (same)
-                found = int(i);
         }
+        if (same)
+            found = int(i);
     }
     if (found < 0)
         found = vis.empty() ? -1 : std::min(std::max(oldIndex, 0), int(vis.size()) - 1);
@@ -282,15 +324,66 @@ void TDataSet::PositionAfterReopen(const std::vector<TCell>& oldRow, int oldInde
     SetCursor(found, false);
 }
 
+void TDataSet::ReleaseRows()
+{
+    rows_.clear();
+    rows_.shrink_to_fit();
+    view_.clear();
+    view_.shrink_to_fit();
+    store_.Reset(nullptr, store_.Columns());
+    cur_ = -1;
+    eof_ = bof_ = true;
+    calcHandle_ = kNoRow;
+}
+
 void TDataSet::Refresh()
 {
     CheckActive();
+    // A pending edit is posted first; when that fails nothing else happens.
     CheckBrowseMode();
-    std::vector<TCell> oldRow;
-    if (cur_ >= 0)
-        oldRow = store_.RowCells(CurrentHandle());
+    const RowMark mark = MarkCurrentRow();
     const int oldIndex = cur_;
-    InternalOpen();
+    const bool reread = RefreshRereads();
+    try {
+        if (reread) {
+            // The old rows go before the new ones come, so that the peak is
+            // one set of rows, not two.
+            ReleaseRows();
+            InternalOpen();
+            ++rowsVersion_;
+        }
+        calcHandle_ = kNoRow;
+        CompileFilter();
+        ApplyFilter();
+    } catch (...) {
+        if (reread) {
+            // Nothing of the old rows is left to show: closed, as after a
+            // failed open. Parameters, filter text, filtered flag and filter
+            // options stay for the next open.
+            Close();
+        } else {
+            // The rows are still here; the filter expression is dropped.
+            filterExpr_.reset();
+            view_.clear();
+            SetCursor(oldIndex, false);
+        }
+        throw;
+    }
+    PositionAfterReopen(mark, oldIndex);
+    eof_ = Visible().empty();
+    bof_ = cur_ <= 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::Requery()
+{
+    try {
+        InternalOpen();
+    } catch (...) {
+        ClearRows();
+        throw;
+    }
+    ++rowsVersion_;
     calcHandle_ = kNoRow;
     try {
         CompileFilter();
@@ -299,9 +392,27 @@ void TDataSet::Refresh()
         throw;
     }
     ApplyFilter();
-    PositionAfterReopen(oldRow, oldIndex);
+    ToFirstRow();
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::ToFirstRow()
+{
+    cur_ = -1;
+    SetCursor(Visible().empty() ? -1 : 0, false);
+    bof_ = true;
     eof_ = Visible().empty();
-    bof_ = cur_ <= 0;
+}
+
+void TDataSet::ClearRows()
+{
+    store_.Reset(nullptr, store_.Columns());
+    rows_.clear();
+    view_.clear();
+    ++rowsVersion_;
+    calcHandle_ = kNoRow;
+    cur_ = -1;
+    bof_ = eof_ = true;
     Notify(TDataEvent::DataSetChanged);
 }
 
