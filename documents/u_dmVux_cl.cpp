@@ -7,7 +7,13 @@ TdmVux_cl* dmVux_cl = nullptr;
 TdmVux_cl::TdmVux_cl(TComponent* owner) : TDataModule(owner)
 {
     SetName(QStringLiteral("dmVux_cl"));
-    LoadDeclaration();
+    LoadDeclaration(true);
+}
+
+TdmVux_cl::TdmVux_cl(TComponent* owner, TLogQueryOnly) : TDataModule(owner)
+{
+    SetName(QStringLiteral("dmVux_cl"));
+    LoadDeclaration(false);
 }
 
 TField* TdmVux_cl::FindField(const QString& name) const

@@ -179,8 +179,14 @@ public:
     };
     static std::span<const THandlerBinding> HandlerBindings();
 
+protected:
+    // The module as a build without its document members would make it: the
+    // log query alone. Only for measuring what the rest costs.
+    struct TLogQueryOnly {};
+    TdmVux_cl(TComponent* owner, TLogQueryOnly);
+
 private:
-    void LoadDeclaration();  // u_dmVux_cl_decl.cpp
+    void LoadDeclaration(bool documents);  // u_dmVux_cl_decl.cpp
     TField* FindField(const QString& name) const;
     [[noreturn]] void FieldMismatch(const QString& name, const TField* found, const std::type_info& wanted) const;
 };

@@ -330,9 +330,10 @@ std::span<const TdmVux_cl::THandlerBinding> TdmVux_cl::HandlerBindings()
     return kHandlers;
 }
 
-void TdmVux_cl::LoadDeclaration()
+void TdmVux_cl::LoadDeclaration(bool documents)
 {
-    for (const TQueryDecl& d : kQueries) {
+    const std::span<const TQueryDecl> queries = documents ? std::span(kQueries) : std::span(kQueries).first(1);
+    for (const TQueryDecl& d : queries) {
         TPgQuery* q = Create(this, d.member, d.name);
         OnBusinessConnection(q);
         q->SetSQL(Lines(d.sql));
@@ -343,6 +344,14 @@ void TdmVux_cl::LoadDeclaration()
         q->ReadOnly = d.readOnly;
         DeclareFields(q, this, d.fields);
     }
+    auto field = [](TPgQuery* q, const char* name) { return q->FindField(QString::fromLatin1(name)); };
+    dsLogCrondata_log = static_cast<TDateTimeField*>(field(dsLogCron, "data_log"));
+    dsLogCronaplic = static_cast<TWideMemoField*>(field(dsLogCron, "aplic"));
+    dsLogCrontip_mesaj = static_cast<TWideMemoField*>(field(dsLogCron, "tip_mesaj"));
+    dsLogCronmesaj = static_cast<TWideMemoField*>(field(dsLogCron, "mesaj"));
+    if (!documents)
+        return;
+
     for (const TCommandDecl& d : kCommands) {
         TPgSQL* c = Create(this, d.member, d.name);
         OnBusinessConnection(c);
@@ -387,11 +396,6 @@ void TdmVux_cl::LoadDeclaration()
             NotifyEvent(ds, b.event) = [this, m = b.notify](TDataSet* d) { (this->*m)(d); };
     }
 
-    auto field = [](TPgQuery* q, const char* name) { return q->FindField(QString::fromLatin1(name)); };
-    dsLogCrondata_log = static_cast<TDateTimeField*>(field(dsLogCron, "data_log"));
-    dsLogCronaplic = static_cast<TWideMemoField*>(field(dsLogCron, "aplic"));
-    dsLogCrontip_mesaj = static_cast<TWideMemoField*>(field(dsLogCron, "tip_mesaj"));
-    dsLogCronmesaj = static_cast<TWideMemoField*>(field(dsLogCron, "mesaj"));
     struct TListFields {
         TPgQuery* q;
         TDateField*& dataDoc;
