@@ -362,16 +362,10 @@ void TdmVux_cl::LoadDeclaration(bool documents)
         TPgStoredProc* p = Create(this, d.member, d.name);
         OnBusinessConnection(p);
         p->StoredProcName = QString::fromLatin1(d.storedProcName);
+        // Declared before the statement, so they keep their declared order.
+        for (const TParamDecl& param : d.params)
+            p->Params().Add(QString::fromLatin1(param.name), param.type, param.direction);
         p->SetSQL({QString::fromLatin1(d.sql)});
-        for (const TParamDecl& param : d.params) {
-            const QString name = QString::fromLatin1(param.name);
-            if (TParam* existing = p->Params().FindParam(name)) {
-                existing->DataType = param.type;
-                existing->ParamType = param.direction;
-            } else {
-                p->Params().Add(name, param.type, param.direction);
-            }
-        }
     }
     for (const TSourceDecl& d : kDataSources)
         Create(this, d.member, d.name)->SetDataSet(this->*d.dataSet);

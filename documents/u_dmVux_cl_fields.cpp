@@ -36,28 +36,6 @@ const TFieldDecl kDocCAF[] = {
     {.name = "ruta", .type = ftWideString, .size = 50},
 };
 
-const TFieldDecl kMagazie[] = {
-    {.name = "magazie", .type = ftWideString, .size = 5, .required = true},
-    {.name = "den_magazie", .type = ftWideString, .size = 50},
-    {.name = "aq", .type = ftBoolean, .required = true},
-    {.name = "da_nu_pos", .type = ftBoolean, .required = true},
-    {.name = "da_nu_cod_bare", .type = ftBoolean, .required = true},
-    {.name = "da_nu_modif_pret_pos", .type = ftBoolean, .required = true},
-    {.name = "da_nu_magazie_rezervare", .type = ftBoolean, .required = true},
-    {.name = "tip_mag", .type = ftWideString, .size = 15, .required = true},
-    {.name = "data_blocare", .type = ftDate},
-    {.name = "operator_blocare", .type = ftWideString, .size = 100},
-    {.name = "gestionar", .type = ftWideString, .size = 100},
-    {.name = "data_actiune", .type = ftDateTime},
-    {.name = "localit", .type = ftWideString, .size = 30},
-    {.name = "adresa", .type = ftWideString, .size = 50},
-    {.name = "jurnal", .type = ftWideString, .size = 10, .required = true},
-    {.name = "eu_punct_lucru", .type = ftWideString, .size = 50, .required = true},
-    {.name = "magazie_sup", .type = ftWideString, .size = 5},
-    {.name = "data_licitatie", .type = ftDate},
-    {.name = "discontinued", .type = ftBoolean, .required = true},
-};
-
 const TFieldDecl kComInt[] = {
     {.name = "com_int", .type = ftWideString, .size = 25, .required = true},
     {.name = "com_int_sup", .type = ftWideString, .size = 25},
@@ -143,26 +121,8 @@ const TFieldDecl kDocAsocAvzC[] = {
     {.name = "moneda_asoc", .type = ftWideString, .size = 3},
 };
 
-const TFieldDecl kAwbFactCI[] = {
-    {.name = "awb", .type = ftWideMemo, .required = true},
-    {.name = "firma_curier", .type = ftWideMemo, .required = true},
-    {.name = "data_doc", .type = ftDate},
-    {.name = "tip_doc", .type = ftWideString, .size = 7},
-    {.name = "nr_doc", .type = ftWideString, .size = 15},
-    {.name = "data_awb", .type = ftDate},
-    {.name = "tip_flux_awb", .type = ftWideMemo},
-    {.name = "tip_awb", .type = ftWideMemo},
-    {.name = "loc_emitere_awb", .type = ftWideMemo},
-    {.name = "status", .type = ftWideString, .size = 500},
-    {.name = "data_status", .type = ftDateTime},
-    {.name = "client_id", .type = ftWideMemo, .required = true, .readOnly = true},
-    {.name = "user_name", .type = ftWideMemo, .required = true, .readOnly = true},
-    {.name = "user_pass", .type = ftWideMemo, .readOnly = true},
-    {.name = "protocol_transmisie", .type = ftWideMemo, .readOnly = true},
-    {.name = "adresa_ip", .type = ftWideMemo, .readOnly = true},
-};
-
-const TFieldDecl kAwbAvzC[] = {
+// The waybill columns, of a delivery note or of an invoice alike.
+const TFieldDecl kAwb[] = {
     {.name = "awb", .type = ftWideMemo, .required = true},
     {.name = "firma_curier", .type = ftWideMemo, .required = true},
     {.name = "data_doc", .type = ftDate},
@@ -386,6 +346,7 @@ const TFieldDecl kPartener[] = {
     {.name = "da_nu_afiliat_fiscal", .type = ftBoolean, .required = true},
 };
 
+// One warehouse; the list of warehouses in use declares the first 19.
 const TFieldDecl kMag[] = {
     {.name = "magazie", .type = ftWideString, .size = 5, .required = true},
     {.name = "den_magazie", .type = ftWideString, .size = 50},
@@ -415,13 +376,13 @@ const TFieldDecl kMag[] = {
 
 constinit const TFieldList kFieldsLogCron = kLogCron;
 constinit const TFieldList kFieldsDocCAF = kDocCAF;
-constinit const TFieldList kFieldsMagazie = kMagazie;
+constinit const TFieldList kFieldsMagazie = TFieldList(kMag).first(19);
 constinit const TFieldList kFieldsComInt = kComInt;
 constinit const TFieldList kFieldsCmdRefAvzFact = kCmdRefAvzFact;
 constinit const TFieldList kFieldsDocAsocFactCI = kDocAsocFactCI;
 constinit const TFieldList kFieldsDocAsocAvzC = kDocAsocAvzC;
-constinit const TFieldList kFieldsAwbFactCI = kAwbFactCI;
-constinit const TFieldList kFieldsAwbAvzC = kAwbAvzC;
+constinit const TFieldList kFieldsAwbFactCI = kAwb;
+constinit const TFieldList kFieldsAwbAvzC = kAwb;
 constinit const TFieldList kFieldsViewScanareStoc = kViewScanareStoc;
 constinit const TFieldList kFieldsDocPozMarfaTM = kDocPozMarfaTM;
 constinit const TFieldList kFieldsGenCalcNrDoc = kGenCalcNrDoc;

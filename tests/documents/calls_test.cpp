@@ -22,11 +22,6 @@ protected:
     }
 };
 
-struct ParamValue {
-    const char* name;
-    QVariant value;
-};
-
 // A command on one document, the SQL (over $1..$3, the document's key) that
 // shows its effect, and what that SQL returns afterwards.
 struct CommandCase {

@@ -12,6 +12,7 @@
 #include "shell/u_dmCon.h"
 #include "tests/fixtures/testdb.h"
 
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace documents {
@@ -60,6 +61,12 @@ inline QString DocValue(const DocKey& k, const QString& column)
                    {QString::fromLatin1(k.date), QString::fromLatin1(k.type), QString::fromLatin1(k.nr)});
 }
 
+// A parameter value to set by name.
+struct ParamValue {
+    const char* name;
+    QVariant value;
+};
+
 // The module pair of the program, created fresh for every test.
 class DocumentsTest : public ::testing::Test {
 protected:
@@ -91,6 +98,10 @@ protected:
         list->Open();
         if (at)
             MoveTo(list, *at);
+    }
+    TPgQuery* Query(const char* name) const
+    {
+        return dynamic_cast<TPgQuery*>(dm->FindComponent(QString::fromLatin1(name)));
     }
     static void MoveTo(TPgQuery* list, const DocKey& k)
     {

@@ -30,11 +30,6 @@ const ListCase kLists[] = {
     {"dsDocClientiFactCI", "dsDocPozClientiFactCI", kInvoice1, "FactCI"},
 };
 
-TPgQuery* Query(TdmVux_cl* dm, const char* name)
-{
-    return dynamic_cast<TPgQuery*>(dm->FindComponent(QString::fromLatin1(name)));
-}
-
 // The flags of a currency, as (lei, valuta); nullopt stands for null.
 struct CurrencyCase {
     const char* moneda;  // nullptr: null
@@ -48,7 +43,7 @@ TEST_F(HandlersTest, CurrencyFlagsMatchLeiExactly)
         {"", false, true},    {"EUR", false, true}, {nullptr, std::nullopt, std::nullopt},
     };
     for (const ListCase& l : kLists) {
-        TPgQuery* list = Query(dm, l.list);
+        TPgQuery* list = Query(l.list);
         for (const CurrencyCase& c : cases) {
             SCOPED_TRACE(qPrintable(QString("%1 moneda=%2").arg(l.list, c.moneda ? QString("'%1'").arg(c.moneda) : "null")));
             testdb::Exec("vux1", "update doc set moneda = $1 where nr_doc = $2",
@@ -67,8 +62,8 @@ TEST_F(HandlersTest, OpeningAListOpensItsPositions)
 {
     for (const ListCase& l : kLists) {
         SCOPED_TRACE(l.list);
-        TPgQuery* list = Query(dm, l.list);
-        TPgQuery* positions = Query(dm, l.positions);
+        TPgQuery* list = Query(l.list);
+        TPgQuery* positions = Query(l.positions);
         ASSERT_FALSE(positions->Active());
         OpenList(list, &l.doc);
         ASSERT_TRUE(positions->Active());
@@ -91,8 +86,8 @@ TEST_F(HandlersTest, OpenPositionsAreLeftAlone)
 {
     for (const ListCase& l : kLists) {
         SCOPED_TRACE(l.list);
-        TPgQuery* list = Query(dm, l.list);
-        TPgQuery* positions = Query(dm, l.positions);
+        TPgQuery* list = Query(l.list);
+        TPgQuery* positions = Query(l.positions);
         OpenList(list, &l.doc);
         positions->Edit();
         positions->FieldByName("cant")->SetAsFloat(1234);
@@ -110,7 +105,7 @@ TEST_F(HandlersTest, ANewDocumentTakesTodayTheListsTypeAndTheUser)
         dmCon->glDaNuEmisCalculator = emisCalculator;
         for (const ListCase& l : kLists) {
             SCOPED_TRACE(qPrintable(QString("%1 glDaNuEmisCalculator=%2").arg(l.list).arg(emisCalculator)));
-            TPgQuery* list = Query(dm, l.list);
+            TPgQuery* list = Query(l.list);
             OpenList(list);
             list->Append();
             const TDateTime day = list->FieldByName("data_doc")->AsDateTime();
@@ -196,7 +191,7 @@ TEST_F(HandlersTest, FilteringIsCaseInsensitiveOnceFiltered)
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.dataSet);
-        TPgQuery* q = Query(dm, c.dataSet);
+        TPgQuery* q = Query(c.dataSet);
         q->SetFilterOptions(foNoPartialCompare);
         q->ParamByName("pDataDoc").SetValue(May1());
         q->Open();

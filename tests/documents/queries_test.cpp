@@ -37,11 +37,6 @@ protected:
     }
 };
 
-struct ParamValue {
-    const char* name;
-    QVariant value;
-};
-
 struct StandaloneCase {
     const char* query;
     std::vector<ParamValue> params;

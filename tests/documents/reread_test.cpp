@@ -33,17 +33,12 @@ const ListCase kLists[] = {
     {"dsDocClientiFactCI", "dsDocPozClientiFactCI", kInvoice1, kInvoice2},
 };
 
-TPgQuery* Query(TdmVux_cl* dm, const char* name)
-{
-    return dynamic_cast<TPgQuery*>(dm->FindComponent(QString::fromLatin1(name)));
-}
-
 TEST_F(RereadTest, APositionPostedOrDeletedRereadsOnlyItsDocument)
 {
     for (const ListCase& l : kLists) {
         SCOPED_TRACE(l.list);
-        TPgQuery* list = Query(dm, l.list);
-        TPgQuery* positions = Query(dm, l.positions);
+        TPgQuery* list = Query(l.list);
+        TPgQuery* positions = Query(l.positions);
         OpenList(list, &l.doc);
         TField* valMon = list->FieldByName("val_mon");
         const double otherBefore = Totals(l.other);
