@@ -16,19 +16,6 @@ TdmVux_cl::TdmVux_cl(TComponent* owner, TLogQueryOnly) : TDataModule(owner)
     LoadDeclaration(false);
 }
 
-TField* TdmVux_cl::FindField(const QString& name) const
-{
-    return dynamic_cast<TField*>(FindComponent(name));
-}
-
-void TdmVux_cl::FieldMismatch(const QString& name, const TField* found, const std::type_info& wanted) const
-{
-    if (!found)
-        throw EDatabaseError(QStringLiteral("%1 has no field %2").arg(Name(), name));
-    throw EDatabaseError(
-        QStringLiteral("%1.%2 is a %3, not a %4").arg(Name(), name, found->ClassName(), TypeClassName(wanted)));
-}
-
 namespace {
 
 // Positions opened with their list: only when they are not open yet.

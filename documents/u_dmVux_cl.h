@@ -10,7 +10,6 @@
 #include "platform/ui/forms.h"
 
 #include <span>
-#include <typeinfo>
 
 class TdmVux_cl : public TDataModule {
 public:
@@ -100,9 +99,11 @@ public:
     TBindSourceDB* bsDocCAF = nullptr;
 
     // Persistent fields. Every field of every query is a component of the
-    // module named after its query and column (dsDocClientiFactCImoneda);
-    // the ones the module's own code reads and writes are members here, the
-    // others are reached through Field.
+    // module named after its query and column (dsDocClientiFactCImoneda).
+    // The ones the module's own code reads and writes are members here; the
+    // other 560 are reached by name and class through Component<T>
+    // ("dsPartenerpartener" as a TWideStringField), which raises when there
+    // is no such field or it is of another class.
     TDateTimeField* dsLogCrondata_log = nullptr;
     TWideMemoField* dsLogCronaplic = nullptr;
     TWideMemoField* dsLogCrontip_mesaj = nullptr;
@@ -132,18 +133,6 @@ public:
     TBooleanField* dsDocClientiFactCIeste_raport_lei = nullptr;
     TBooleanField* dsDocClientiFactCIeste_raport_valuta = nullptr;
     TBooleanField* dsDocClientiFactCIda_nu_emis_calculator = nullptr;
-
-    // The persistent field component of that name (query name followed by
-    // the column, "dsPartenerpartener"), of class F; raises EDatabaseError
-    // when the module has no such field or it is of another class.
-    template <class F = TField>
-    F* Field(const QString& name) const
-    {
-        TField* f = FindField(name);
-        if (auto* typed = dynamic_cast<F*>(f))
-            return typed;
-        FieldMismatch(name, f, typeid(F));
-    }
 
     // Event handlers, bound by name in the declaration.
     void dsDocClientiAvzCAfterOpen(TDataSet* DataSet);
@@ -187,8 +176,6 @@ protected:
 
 private:
     void LoadDeclaration(bool documents);  // u_dmVux_cl_decl.cpp
-    TField* FindField(const QString& name) const;
-    [[noreturn]] void FieldMismatch(const QString& name, const TField* found, const std::type_info& wanted) const;
 };
 
 extern TdmVux_cl* dmVux_cl;

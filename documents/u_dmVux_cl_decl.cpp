@@ -285,8 +285,7 @@ QStringList Lines(TSqlLines sql)
 template <class C>
 C* Create(TdmVux_cl* dm, C* M::*member, const char* name)
 {
-    C* c = new C(dm);
-    c->SetName(QString::fromLatin1(name));
+    C* c = dm->Add<C>(QString::fromLatin1(name));
     dm->*member = c;
     return c;
 }
@@ -295,8 +294,7 @@ C* Create(TdmVux_cl* dm, C* M::*member, const char* name)
 template <class C>
 void OnBusinessConnection(C* c)
 {
-    Application->RequireReference(QStringLiteral("dmCon"), QStringLiteral("conVux"),
-                                  [c](TComponent* con) { c->SetConnection(static_cast<TPgConnection*>(con)); });
+    Application->RequireReference<TPgConnection>("dmCon", "conVux", [c](TPgConnection* con) { c->SetConnection(con); });
 }
 
 void SetParams(TParams& params, TParamList decls)

@@ -20,13 +20,6 @@ constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
 
-// A reference in a declaration that could not be attached.
-class EReadError : public Exception {
-public:
-    using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EReadError"); }
-};
-
 class EInvalidOperation : public Exception {
 public:
     using Exception::Exception;
@@ -41,6 +34,18 @@ class TForm : public TFmxObject {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
+
+    // Creates a component of class T owned by the form, under that name; a
+    // control is placed on `parent`, the form itself when none is given.
+    template <class T>
+    T* Add(const QString& name, TFmxObject* parent = nullptr)
+    {
+        auto* c = new T(this);
+        c->SetName(name);
+        if constexpr (std::is_base_of_v<TControl, T>)
+            c->SetParent(parent ? parent : this);
+        return c;
+    }
 
     // The window itself; its close() is what the window's close box does.
     QWidget* Window() const;
@@ -126,6 +131,14 @@ private:
 class TDataModule : public TComponent {
 public:
     explicit TDataModule(TComponent* owner);
+    // Creates a component of class T owned by the module, under that name.
+    template <class T>
+    T* Add(const QString& name)
+    {
+        auto* c = new T(this);
+        c->SetName(name);
+        return c;
+    }
     QString ClassName() const override { return TypeClassName(typeid(*this)); }
     bool Loading() const { return loading_; }
     void AfterConstruction();
@@ -191,6 +204,17 @@ public:
     // when the event loop would start is a start-up failure.
     void RequireReference(const QString& moduleName, const QString& componentName,
                           std::function<void(TComponent*)> attach);
+    // The same for a reference that must be a T (EReadError naming it when
+    // the component is of another class): attach receives the T.
+    template <class T, class Attach>
+    void RequireReference(const QString& moduleName, const QString& componentName, Attach attach)
+    {
+        RequireReference(moduleName, componentName,
+                         std::function<void(TComponent*)>(
+                             [name = moduleName + QLatin1Char('.') + componentName, attach](TComponent* c) {
+                                 attach(ComponentAs<T>(c, name));
+                             }));
+    }
     // Attaches the waiting references that name this instance.
     void InstanceCreated(TComponent* instance);
 

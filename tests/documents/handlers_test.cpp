@@ -147,15 +147,15 @@ TEST_F(HandlersTest, ANewOrderIsStoredAndReadBack)
     dmCon->glUser = "ion";
     OpenList(dm->dsDocClientiCmdC);
     dm->dsDocClientiCmdC->Append();
-    dm->Field("dsDocClientiCmdCnr_doc")->SetAsWideString("CMD-000099");
-    dm->Field("dsDocClientiCmdCpartener")->SetAsWideString("Ion Popescu");
-    dm->Field("dsDocClientiCmdCdata_livrare")->SetAsDateTime(Date() + 3);
+    dm->Component<TField>("dsDocClientiCmdCnr_doc")->SetAsWideString("CMD-000099");
+    dm->Component<TField>("dsDocClientiCmdCpartener")->SetAsWideString("Ion Popescu");
+    dm->Component<TField>("dsDocClientiCmdCdata_livrare")->SetAsDateTime(Date() + 3);
     dm->dsDocClientiCmdC->Post();
     EXPECT_EQ(DbValue("select tip_doc || ' ' || data_doc::text || ' ' || emitent || ' ' || operator from doc "
                       "where nr_doc = 'CMD-000099'"),
               "Cmd_C " + QDate::currentDate().toString(Qt::ISODate) + " ion ion");
-    EXPECT_EQ(dm->Field("dsDocClientiCmdCstare")->AsWideString(), "fără poziții");
-    EXPECT_EQ(dm->Field("dsDocClientiCmdCnr_zile_scadenta")->AsInteger(), 3);
+    EXPECT_EQ(dm->Component<TField>("dsDocClientiCmdCstare")->AsWideString(), "fără poziții");
+    EXPECT_EQ(dm->Component<TField>("dsDocClientiCmdCnr_zile_scadenta")->AsInteger(), 3);
 }
 
 // An invoice's own columns are written to its own row: the base order's
@@ -164,8 +164,8 @@ TEST_F(HandlersTest, AnEditedInvoiceWritesOnlyItsOwnRow)
 {
     OpenList(dm->dsDocClientiFactCI, &kInvoice1);
     dm->dsDocClientiFactCI->Edit();
-    dm->Field("dsDocClientiFactCIobs_txt")->SetAsWideString("Livrat parțial, restul în iunie");
-    dm->Field("dsDocClientiFactCIurl_awb_cl")->SetAsWideString("https://schimbat");
+    dm->Component<TField>("dsDocClientiFactCIobs_txt")->SetAsWideString("Livrat parțial, restul în iunie");
+    dm->Component<TField>("dsDocClientiFactCIurl_awb_cl")->SetAsWideString("https://schimbat");
     dm->dsDocClientiFactCI->Post();
     EXPECT_EQ(DocValue(kInvoice1, "obs_txt"), "Livrat parțial, restul în iunie");
     EXPECT_TRUE(DocValue(kInvoice1, "url_awb_cl").isNull());

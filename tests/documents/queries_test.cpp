@@ -81,17 +81,17 @@ TEST_F(QueriesTest, EveryStandaloneQueryOpensWithItsFieldsBound)
 TEST_F(QueriesTest, ComputedColumnsShowWhatTheFixtureHolds)
 {
     OpenList(dm->dsDocClientiCmdC, &kOrder1);
-    EXPECT_EQ(dm->Field("dsDocClientiCmdCstare")->AsWideString(), "livrată parțial");
-    EXPECT_EQ(dm->Field("dsDocClientiCmdCwms_serviciu")->AsWideString(), "Logistică Someș SRL");
+    EXPECT_EQ(dm->Component<TField>("dsDocClientiCmdCstare")->AsWideString(), "livrată parțial");
+    EXPECT_EQ(dm->Component<TField>("dsDocClientiCmdCwms_serviciu")->AsWideString(), "Logistică Someș SRL");
 
     dm->dso_gen_calc_nr_doc->ParamByName("tip_doc").SetValue("AVZ_C");
     dm->dso_gen_calc_nr_doc->ParamByName("emitent").SetValue("admin");
     dm->dso_gen_calc_nr_doc->ParamByName("magazie").SetValue("M01");
     dm->dso_gen_calc_nr_doc->ParamByName("data_doc").SetValue(IsoDate("2024-05-20"));
     dm->dso_gen_calc_nr_doc->Open();
-    EXPECT_EQ(dm->Field("dso_gen_calc_nr_docvser_nr_doc")->AsWideString(), "M01-000003");
-    EXPECT_EQ(dm->Field("dso_gen_calc_nr_docvser_doc")->AsWideString(), "M01");
-    EXPECT_EQ(dm->Field("dso_gen_calc_nr_docvnr_doc")->AsLargeInt(), 3);
+    EXPECT_EQ(dm->Component<TField>("dso_gen_calc_nr_docvser_nr_doc")->AsWideString(), "M01-000003");
+    EXPECT_EQ(dm->Component<TField>("dso_gen_calc_nr_docvser_doc")->AsWideString(), "M01");
+    EXPECT_EQ(dm->Component<TField>("dso_gen_calc_nr_docvnr_doc")->AsLargeInt(), 3);
 
     // Scanned less listed: two scans of 40 loaves against 80, 19 cakes
     // against 20, nothing scanned for the transport.
@@ -102,18 +102,18 @@ TEST_F(QueriesTest, ComputedColumnsShowWhatTheFixtureHolds)
     scan->Open();
     std::map<QString, double> diferenta;
     for (scan->First(); !scan->Eof(); scan->Next())
-        diferenta[dm->Field("dsViewScanareStocarticol")->AsWideString()] = dm->Field("dsViewScanareStocdiferenta")->AsFloat();
+        diferenta[dm->Component<TField>("dsViewScanareStocarticol")->AsWideString()] = dm->Component<TField>("dsViewScanareStocdiferenta")->AsFloat();
     EXPECT_EQ(diferenta, (std::map<QString, double>{{"Cozonac cu nucă", 1}, {"Pâine albă 500g", 0}, {"Transport marfă", 12}}));
 
     dm->dsEmailFacturi->ParamByName("pDataIncep").SetValue(May1());
     dm->dsEmailFacturi->ParamByName("pDataSf").SetValue(Day("2024-05-31"));
     dm->dsEmailFacturi->Open();
     ASSERT_TRUE(dm->dsEmailFacturi->Locate("nr_doc", "FCI-000001"));
-    EXPECT_EQ(dm->Field("dsEmailFacturiemail_nr")->AsLargeInt(), 2);
-    EXPECT_EQ(dm->Field("dsEmailFacturiemail_adr")->AsWideString(), "facturi@alfa.ro");
+    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_nr")->AsLargeInt(), 2);
+    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_adr")->AsWideString(), "facturi@alfa.ro");
     ASSERT_TRUE(dm->dsEmailFacturi->Locate("nr_doc", "FCI-000002"));
-    EXPECT_EQ(dm->Field("dsEmailFacturiemail_nr")->AsLargeInt(), 0);
-    EXPECT_TRUE(dm->Field("dsEmailFacturiemail_adr")->IsNull());
+    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_nr")->AsLargeInt(), 0);
+    EXPECT_TRUE(dm->Component<TField>("dsEmailFacturiemail_adr")->IsNull());
 }
 
 // A detail query, its list, and two documents of the list with the number of
@@ -216,7 +216,7 @@ TEST_F(QueriesTest, InvoicedDeliveryNotes)
     std::map<QString, bool> invoiced;
     for (dm->dsDocClientiAvzC->First(); !dm->dsDocClientiAvzC->Eof(); dm->dsDocClientiAvzC->Next())
         EXPECT_TRUE(invoiced.emplace(dm->dsDocClientiAvzC->FieldByName("nr_doc")->AsWideString(),
-                                     dm->Field("dsDocClientiAvzCeste_facturat")->AsBoolean())
+                                     dm->Component<TField>("dsDocClientiAvzCeste_facturat")->AsBoolean())
                         .second);
     EXPECT_EQ(invoiced, (std::map<QString, bool>{{"M01-000001", true}, {"M01-000002", false}, {"M02-000001", false}}));
 }
@@ -225,7 +225,7 @@ TEST_F(QueriesTest, InvoicedDeliveryNotes)
 TEST_F(QueriesTest, DaysToDeliveryOfTheOrders)
 {
     OpenList(dm->dsDocClientiCmdC);
-    TField* days = dm->Field("dsDocClientiCmdCnr_zile_scadenta");
+    TField* days = dm->Component<TField>("dsDocClientiCmdCnr_zile_scadenta");
     MoveTo(dm->dsDocClientiCmdC, kOrder1);
     EXPECT_EQ(days->AsInteger(), int(Day("2024-05-08") - Date()));
     EXPECT_LT(days->AsInteger(), 0);
@@ -239,11 +239,11 @@ TEST_F(QueriesTest, ThePartnerOfTheCurrentDeliveryNote)
 {
     OpenList(dm->dsDocClientiAvzC, &kNote1);
     dm->dsPartener->Open();
-    EXPECT_EQ(dm->Field("dsPartenerpartener")->AsWideString(), "Client Alfa SRL");
-    EXPECT_TRUE(dm->Field("dsPartenerda_nu_persoana_juridica")->AsBoolean());
+    EXPECT_EQ(dm->Component<TField>("dsPartenerpartener")->AsWideString(), "Client Alfa SRL");
+    EXPECT_TRUE(dm->Component<TField>("dsPartenerda_nu_persoana_juridica")->AsBoolean());
     MoveTo(dm->dsDocClientiAvzC, kNote2);
-    EXPECT_EQ(dm->Field("dsPartenerpartener")->AsWideString(), "Ion Popescu");
-    EXPECT_FALSE(dm->Field("dsPartenerda_nu_persoana_juridica")->AsBoolean());
+    EXPECT_EQ(dm->Component<TField>("dsPartenerpartener")->AsWideString(), "Ion Popescu");
+    EXPECT_FALSE(dm->Component<TField>("dsPartenerda_nu_persoana_juridica")->AsBoolean());
 }
 
 }  // namespace

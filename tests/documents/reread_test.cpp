@@ -125,7 +125,7 @@ TEST_F(RereadTest, AFailedRereadSaysThePositionIsStored)
                 OpenList(list, &doc);
                 if (c.state == ListState::Editing) {
                     list->Edit();
-                    dm->Field("dsDocClientiAvzCobs_txt")->SetAsWideString("ciornă");
+                    dm->Component<TField>("dsDocClientiAvzCobs_txt")->SetAsWideString("ciornă");
                 } else {
                     list->Append();
                 }
@@ -158,7 +158,7 @@ TEST_F(RereadTest, AFailedRereadSaysThePositionIsStored)
         EXPECT_EQ(stored, c.deleting ? QString() : QString("77"));
         EXPECT_EQ(list->State(), listState);
         if (c.state == ListState::Editing) {
-            EXPECT_EQ(dm->Field("dsDocClientiAvzCobs_txt")->AsWideString(), "ciornă");
+            EXPECT_EQ(dm->Component<TField>("dsDocClientiAvzCobs_txt")->AsWideString(), "ciornă");
             EXPECT_EQ(DocValue(doc, "obs_txt"), "Marfa predată șoferului");
         }
 

@@ -10,7 +10,6 @@
 #include "platform/ui/forms.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_mLogin.h"
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 

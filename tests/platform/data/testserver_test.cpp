@@ -1,5 +1,4 @@
 // The test server itself: what every database test relies on.
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 

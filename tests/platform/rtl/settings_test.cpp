@@ -1,5 +1,4 @@
 #include "platform/rtl/settings.h"
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 
@@ -8,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 
 namespace {
 

@@ -216,6 +216,27 @@ TEST_F(ApplicationTest, AnUnresolvedReferenceIsAStartUpFailure)
     referenceComponent = "conB";
 }
 
+class TwTypedUser : public TForm {
+public:
+    explicit TwTypedUser(TComponent* owner) : TForm(owner)
+    {
+        Application->RequireReference<TLabel>("dmLater", "conB", [this](TLabel* l) { label = l; });
+    }
+    TLabel* label = nullptr;
+};
+
+TwTypedUser* wTypedUser = nullptr;
+
+TEST_F(ApplicationTest, AReferenceOfAnotherClassIsAStartUpFailure)
+{
+    shown.clear();
+    Application->CreateForm(wTypedUser);
+    Application->CreateForm(dmLater);
+    EXPECT_EQ(Application->Run(), 1);
+    EXPECT_EQ(shown, QStringList{"EReadError: Component dmLater.conB is a TComponent, not a TLabel"});
+    EXPECT_EQ(wTypedUser->label, nullptr);
+}
+
 // --- start-up failures -----------------------------------------------------
 
 std::function<void()> failInCreate;
