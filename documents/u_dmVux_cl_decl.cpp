@@ -306,6 +306,14 @@ void SetParams(TParams& params, TParamList decls)
     }
 }
 
+// A field member: the query's field of that column, which must be a T.
+template <class T>
+void BindField(T*& member, const TPgQuery* q, const char* column)
+{
+    const QString name = QString::fromLatin1(column);
+    member = ComponentAs<T>(q->FindField(name), q->Name() + name);
+}
+
 TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 {
     if (event == "AfterOpen")
@@ -342,11 +350,10 @@ void TdmVux_cl::LoadDeclaration(bool documents)
         q->ReadOnly = d.readOnly;
         DeclareFields(q, this, d.fields);
     }
-    auto field = [](TPgQuery* q, const char* name) { return q->FindField(QString::fromLatin1(name)); };
-    dsLogCrondata_log = static_cast<TDateTimeField*>(field(dsLogCron, "data_log"));
-    dsLogCronaplic = static_cast<TWideMemoField*>(field(dsLogCron, "aplic"));
-    dsLogCrontip_mesaj = static_cast<TWideMemoField*>(field(dsLogCron, "tip_mesaj"));
-    dsLogCronmesaj = static_cast<TWideMemoField*>(field(dsLogCron, "mesaj"));
+    BindField(dsLogCrondata_log, dsLogCron, "data_log");
+    BindField(dsLogCronaplic, dsLogCron, "aplic");
+    BindField(dsLogCrontip_mesaj, dsLogCron, "tip_mesaj");
+    BindField(dsLogCronmesaj, dsLogCron, "mesaj");
     if (!documents)
         return;
 
@@ -381,13 +388,14 @@ void TdmVux_cl::LoadDeclaration(bool documents)
     }
 
     for (const THandlerBinding& b : kHandlers) {
-        auto* ds = static_cast<TDataSet*>(FindComponent(QString::fromLatin1(b.dataSet)));
+        auto* ds = Component<TDataSet>(QString::fromLatin1(b.dataSet));
         if (b.filter)
             ds->OnFilterRecord = [this, m = b.filter](TDataSet* d, bool& accept) { (this->*m)(d, accept); };
         else
             NotifyEvent(ds, b.event) = [this, m = b.notify](TDataSet* d) { (this->*m)(d); };
     }
 
+    // The fields of the three lists that the handlers use.
     struct TListFields {
         TPgQuery* q;
         TDateField*& dataDoc;
@@ -405,14 +413,13 @@ void TdmVux_cl::LoadDeclaration(bool documents)
                          dsDocClientiFactCIemitent, dsDocClientiFactCIoperator, dsDocClientiFactCImoneda,
                          dsDocClientiFactCIeste_raport_lei, dsDocClientiFactCIeste_raport_valuta},
          }) {
-        l.dataDoc = static_cast<TDateField*>(field(l.q, "data_doc"));
-        l.tipDoc = static_cast<TWideStringField*>(field(l.q, "tip_doc"));
-        l.emitent = static_cast<TWideStringField*>(field(l.q, "emitent"));
-        l.op = static_cast<TWideStringField*>(field(l.q, "operator"));
-        l.moneda = static_cast<TWideStringField*>(field(l.q, "moneda"));
-        l.lei = static_cast<TBooleanField*>(field(l.q, "este_raport_lei"));
-        l.valuta = static_cast<TBooleanField*>(field(l.q, "este_raport_valuta"));
+        BindField(l.dataDoc, l.q, "data_doc");
+        BindField(l.tipDoc, l.q, "tip_doc");
+        BindField(l.emitent, l.q, "emitent");
+        BindField(l.op, l.q, "operator");
+        BindField(l.moneda, l.q, "moneda");
+        BindField(l.lei, l.q, "este_raport_lei");
+        BindField(l.valuta, l.q, "este_raport_valuta");
     }
-    dsDocClientiFactCIda_nu_emis_calculator =
-        static_cast<TBooleanField*>(field(dsDocClientiFactCI, "da_nu_emis_calculator"));
+    BindField(dsDocClientiFactCIda_nu_emis_calculator, dsDocClientiFactCI, "da_nu_emis_calculator");
 }
