@@ -3,7 +3,7 @@
 #include "shell/u_dmCon.h"
 
 #include "platform/data/fielddecl.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -252,6 +252,7 @@ TPgConnection* NewConnection(TdmCon* dm, const QString& name, const QString& def
     c->SetDatabase(cs.Database);
     c->SetUsername(s.AccountUserName());
     c->SetPassword(s.AccountPassword());
+    c->ApplicationName = ProgramApplicationName();
     c->LoginPrompt = false;
     c->Options.DisconnectedMode = true;
     c->Options.UseUnicode = true;

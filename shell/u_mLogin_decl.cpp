@@ -6,7 +6,7 @@
 #include "platform/bind/controllink.h"
 #include "platform/data/fielddecl.h"
 #include "platform/net/httpclient.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -106,7 +106,11 @@ void TmLogin::LoadDeclaration()
                                                  [q = dsVuxMobil](TPgConnection* c) { q->SetConnection(c); });
 
     NetHTTPClient1 = Add<TNetHTTPClient>("NetHTTPClient1");
-    NetHTTPClient1->UserAgent = TNetHTTPClient::DefaultUserAgent();
+    NetHTTPClient1->UserAgent = ProgramHttpUserAgent();
+    // Sound files are small: a download that is slower or larger than any
+    // sound file would be ends with an error instead of holding up the dialog.
+    NetHTTPClient1->TotalTimeout = 20000;
+    NetHTTPClient1->MaxResponseSize = 1024 * 1024;
     NetHTTPClient1->CAFile = TSettings::Instance().SoundsCAFile();
 
     SetActiveControl(Edit3);

@@ -80,10 +80,13 @@ public:
     // Shows the form modally and returns once it has closed. When its modal
     // result becomes non-zero (a button, the program) or its close box is
     // pressed (mrCancel), resultProc runs with the result while the form is
-    // still shown. If resultProc raises, its text is shown, the modal result
-    // goes back to mrNone and the form stays open; otherwise the form is
-    // hidden and ShowModal returns. An exception from OnShow leaves ShowModal
-    // after the form is hidden again.
+    // still shown. From the moment the result is set until then, the form
+    // takes no input: keys and clicks already queued for it are dropped, and
+    // its close box leaves the result as it is. If resultProc raises, its text
+    // is shown, the modal result goes back to mrNone and the form stays open
+    // and takes input again; otherwise the form is hidden and ShowModal
+    // returns. An exception from OnShow leaves ShowModal after the form is
+    // hidden again.
     void ShowModal(std::function<void(TModalResult)> resultProc);
     bool IsModal() const { return modalLoop_ != nullptr; }
     TModalResult ModalResult() const { return modalResult_; }
@@ -111,6 +114,8 @@ private:
     void UpdateTabChain();
     TButton* DefaultButton() const;
     bool CloseRequested();
+    // Shown modally with a result set that has not been taken yet.
+    bool ModalResultPending() const { return modalLoop_ && modalResult_ != mrNone; }
     void ActivationChanged(bool active);
     void ScheduleModalCheck();
     void CheckModalClose();
@@ -150,7 +155,8 @@ private:
 };
 
 // The application object: owns every form and data module, creates the
-// registered ones when it runs, and runs the event loop.
+// registered ones when it runs, and runs the event loop. While it exists, a
+// server call on the user-interface thread (TBusyScope) shows the wait cursor.
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -191,8 +197,9 @@ public:
     bool Terminated() const { return terminated_; }
     TForm* MainForm() const { return mainForm_; }
 
-    // The title: the executable's file name without folder, cut at its first
-    // full stop, every character after the first in lower case.
+    // The title: the executable's file name as the program started under it
+    // (ExecutablePath), without folder, cut at its first full stop, every
+    // character after the first in lower case.
     QString Title() const;
     static QString TitleFromExeName(const QString& path);
     QString ExeName() const;

@@ -5,9 +5,9 @@
 // and a recorder in place of the exception message box.
 #pragma once
 
-#include "platform/rtl/settings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_mLogin.h"
 #include "tests/fixtures/testdb.h"

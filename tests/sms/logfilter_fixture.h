@@ -10,7 +10,7 @@
 #include "platform/data/fielddecl.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_mFilterDs.h"
 #include "sms/u_wLogCron.h"
@@ -175,6 +175,7 @@ protected:
         LoadLogRows();
         // The start-up order of the program.
         dmCon = CreateFormInstance<TdmCon>(Application);
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
         wLogCron = CreateFormInstance<TwLogCron>(Application);
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
         mFilterDs = CreateFormInstance<TmFilterDs>(Application);
