@@ -8,7 +8,7 @@
 
 #include "documents/u_dmVux_cl.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "tests/fixtures/testdb.h"
 
