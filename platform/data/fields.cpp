@@ -309,10 +309,14 @@ double TField::AsFloat() const
 
 QVariant TField::Value() const
 {
-    const TCellRef c = Cell();
+    return pgtext::ToVariant(Cell(), type_);
+}
+
+QVariant pgtext::ToVariant(const TCellRef& c, TFieldType type)
+{
     if (c.isNull)
         return QVariant();
-    switch (type_) {
+    switch (type) {
     case ftBoolean: return pgtext::ToBool(c);
     case ftSmallint:
     case ftInteger:
@@ -440,23 +444,39 @@ void TField::SetAsDateTime(TDateTime v)
     }
 }
 
-TField* CreateFieldForType(TFieldType type, TComponent* owner)
+TFieldType FieldClassType(TFieldType type)
 {
     switch (type) {
+    case ftBoolean:
+    case ftDate:
+    case ftTime:
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: return type;
+    case ftDateTime:
+    case ftTimeStamp: return ftDateTime;
+    case ftFloat:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftCurrency: return ftFloat;
+    case ftWideMemo:
+    case ftMemo: return ftWideMemo;
+    default: return ftWideString;
+    }
+}
+
+TField* CreateFieldForType(TFieldType type, TComponent* owner)
+{
+    switch (FieldClassType(type)) {
     case ftBoolean: return new TBooleanField(owner);
     case ftDate: return new TDateField(owner);
-    case ftDateTime:
-    case ftTimeStamp: return new TDateTimeField(owner);
+    case ftDateTime: return new TDateTimeField(owner);
     case ftTime: return new TTimeField(owner);
     case ftSmallint: return new TSmallintField(owner);
     case ftInteger: return new TIntegerField(owner);
     case ftLargeint: return new TLargeintField(owner);
-    case ftFloat:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftCurrency: return new TFloatField(owner);
-    case ftWideMemo:
-    case ftMemo: return new TWideMemoField(owner);
+    case ftFloat: return new TFloatField(owner);
+    case ftWideMemo: return new TWideMemoField(owner);
     default: return new TWideStringField(owner);
     }
 }

@@ -30,6 +30,8 @@ qint64 ToInt64(const TCellRef& c);
 double ToDouble(const TCellRef& c);
 TDateTime ToDateTime(const TCellRef& c);  // date, timestamp or time
 QString ToString(const TCellRef& c);
+// The value as a field of that type reads it (dates as TDateTime day numbers).
+QVariant ToVariant(const TCellRef& c, TFieldType type);
 QByteArray FromBool(bool v);
 QByteArray FromInt64(qint64 v);
 QByteArray FromDouble(double v);
@@ -120,6 +122,8 @@ VDZ_FIELD_CLASS(TFloatField, ftFloat)
 
 // Creates a field object of the class that fits a data type.
 TField* CreateFieldForType(TFieldType type, TComponent* owner);
+// The data type of the field that CreateFieldForType makes for a type.
+TFieldType FieldClassType(TFieldType type);
 bool IsTextType(TFieldType t);
 
 // What the dataset's result offers, column by column.
