@@ -82,6 +82,7 @@ protected:
         dmCon = CreateFormInstance<TdmCon>(Application);
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
         dm = dmVux_cl;
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
     }
     void TearDown() override
     {
