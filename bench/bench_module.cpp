@@ -8,7 +8,7 @@
 // Prints the medians with their ranges and the median of the per-pair ratios
 // with its range, one line each.
 //
-//   bench_module [module pairs] [start-up pairs]   (default 400 and 30)
+//   bench_module [module pairs] [start-up pairs]   (default 400 and 200)
 //   bench_module startup-once whole|log            one start-up; prints "shown"
 //                                                  once the menu is shown
 #include "documents/u_dmVux_cl.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         return qstrcmp(argv[2], "log") == 0 ? StartOnce(dmVux_clLogOnly) : StartOnce(dmVux_cl);
     }
     const int modulePairs = argc > 1 ? atoi(argv[1]) : 400;
-    const int startupPairs = argc > 2 ? atoi(argv[2]) : 30;
+    const int startupPairs = argc > 2 ? atoi(argv[2]) : 200;
     QApplication app(argc, argv);
 
     // Creating the module, dmCon present as at start-up.
