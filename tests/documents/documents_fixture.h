@@ -32,6 +32,21 @@ inline const DocKey kInvoice1{"2024-05-10", "FactCI", "FCI-000001"};
 inline const DocKey kInvoice2{"2024-05-11", "FactCI", "FCI-000002"};
 inline const DocKey kInvoice3{"2024-05-11", "FactCI", "FCI-000003"};
 
+// The three document lists, each with its positions query, its type, a
+// document with positions and another document of the list.
+struct ListCase {
+    const char* list;
+    const char* positions;
+    const char* type;
+    DocKey doc;
+    DocKey other;
+};
+inline const ListCase kLists[] = {
+    {"dsDocClientiCmdC", "dsDocPozClientiCmdC", "Cmd_C", kOrder1, kOrder2},
+    {"dsDocClientiAvzC", "dsDocPozClientiAvzC", "AVZ_C", kNote1, kNote2},
+    {"dsDocClientiFactCI", "dsDocPozClientiFactCI", "FactCI", kInvoice1, kInvoice2},
+};
+
 inline QDate IsoDate(const char* iso)
 {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);

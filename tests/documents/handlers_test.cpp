@@ -18,18 +18,6 @@ protected:
     }
 };
 
-struct ListCase {
-    const char* list;
-    const char* positions;
-    DocKey doc;  // a document of the list with positions
-    const char* type;
-};
-const ListCase kLists[] = {
-    {"dsDocClientiCmdC", "dsDocPozClientiCmdC", kOrder1, "Cmd_C"},
-    {"dsDocClientiAvzC", "dsDocPozClientiAvzC", kNote1, "AVZ_C"},
-    {"dsDocClientiFactCI", "dsDocPozClientiFactCI", kInvoice1, "FactCI"},
-};
-
 // The flags of a currency, as (lei, valuta); nullopt stands for null.
 struct CurrencyCase {
     const char* moneda;  // nullptr: null

@@ -21,18 +21,6 @@ protected:
     static double Totals(const DocKey& k) { return DocValue(k, "val_mon").toDouble(); }
 };
 
-struct ListCase {
-    const char* list;
-    const char* positions;
-    DocKey doc;    // a document with positions
-    DocKey other;  // another document of the list
-};
-const ListCase kLists[] = {
-    {"dsDocClientiCmdC", "dsDocPozClientiCmdC", kOrder1, kOrder2},
-    {"dsDocClientiAvzC", "dsDocPozClientiAvzC", kNote1, kNote2},
-    {"dsDocClientiFactCI", "dsDocPozClientiFactCI", kInvoice1, kInvoice2},
-};
-
 TEST_F(RereadTest, APositionPostedOrDeletedRereadsOnlyItsDocument)
 {
     for (const ListCase& l : kLists) {
