@@ -78,6 +78,10 @@ QString TField::CellText(const TCellRef& c) const
 {
     if (c.isNull)
         return QString();
+    pgtext::TPgInstant instant;
+    const bool temporal = type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime;
+    if (temporal && (!pgtext::ReadInstant(c, instant) || instant.Infinite()))
+        return pgtext::ToString(c);  // 'infinity' and '-infinity' show as the server writes them
     switch (type_) {
     case ftBoolean:
         return pgtext::ToBool(c) ? QStringLiteral("True") : QStringLiteral("False");
@@ -145,14 +149,8 @@ TDateTime TField::AsDateTime() const
     const TCellRef c = Cell();
     if (c.isNull)
         return 0;
-    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime)
+    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime || IsTextType(type_))
         return pgtext::ToDateTime(c);
-    if (IsTextType(type_)) {
-        const TDateTime v = pgtext::ToDateTime(c);
-        if (v == 0 && c.len > 0)
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(pgtext::ToString(c)));
-        return v;
-    }
     return pgtext::ToDouble(c);
 }
 
@@ -249,9 +247,13 @@ TCell TField::Encode(const QVariant& v) const
             dt = QDateTimeToDateTime(v.toDateTime());
         else if (isText) {
             const QByteArray b = text().trimmed().toLatin1();
-            dt = pgtext::ToDateTime(TCellRef{b.constData(), int(b.size()), false});
-            if (dt == 0)
+            const TCellRef ref{b.constData(), int(b.size()), false};
+            pgtext::TPgInstant instant;
+            if (!pgtext::ReadInstant(ref, instant))
                 throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text()));
+            if (instant.Infinite())
+                return {b, false};  // kept as the server's 'infinity' or '-infinity'
+            dt = pgtext::ToDateTime(ref);
         } else
             dt = v.toDouble();
         return {type_ == ftDate ? pgtext::FromDate(dt) : pgtext::FromDateTime(dt), false};

@@ -16,7 +16,6 @@
 namespace {
 
 using uchar8 = unsigned char;
-using pgtext::kMicrosPerDay;
 using filterexpr::Tok;
 using filterexpr::Token;
 
@@ -202,19 +201,13 @@ struct BooleanNode final : Node {
 // span [lo, hi): one instant (hi = lo + 1) or a whole day.
 struct TemporalNode final : Node {
     int column;
-    Kind kind;
     Op op;
-    int64_t lo, hi;
+    pgtext::TPgInstant lo, hi;
 
     bool Eval(const IFilterRecord& rec) const override
     {
-        const TCellRef c = rec.Cell(column);
-        if (c.isNull)
-            return false;
-        int64_t v;
-        const bool ok = kind == Kind::Time ? pgtext::ParseTimeCell(c.data, Len(c), v)
-                                           : pgtext::ParseTimestamp(c.data, Len(c), kind == Kind::DateTime, v);
-        if (!ok)
+        pgtext::TPgInstant v;
+        if (!pgtext::ReadInstant(rec.Cell(column), v))
             return false;
         switch (op) {
         case Op::Eq:
@@ -234,7 +227,6 @@ struct TemporalNode final : Node {
     }
 };
 
-// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Parser
 
@@ -542,12 +534,6 @@ private:
         return false;
     }
 
-    static int64_t DayOf(const QDate& d)
-    {
-        const int y = d.year() < 0 ? d.year() + 1 : d.year();  // QDate has no year 0
-        return pgtext::DaysFromCivil(y, unsigned(d.month()), unsigned(d.day()));
-    }
-
     NodePtr TemporalComparison(int column, const TFilterColumn& col, Kind kind, Op op, const Token& lit)
     {
         if (lit.kind != Tok::String)
@@ -555,15 +541,14 @@ private:
                               .arg(col.name, kind == Kind::Time ? QStringLiteral("time") : QStringLiteral("date")));
         auto n = std::make_unique<TemporalNode>();
         n->column = column;
-        n->kind = kind;
         n->op = op;
         if (kind == Kind::Time) {
             const QTime t = ReadTimeText(lit.text.trimmed());
             if (!t.isValid())
                 Fail(lit.pos, QStringLiteral("'%1' is not a valid time (expected %2)")
                                   .arg(lit.text, FormatSettings().LongTimeFormat));
-            n->lo = int64_t(t.msecsSinceStartOfDay()) * 1000;
-            n->hi = n->lo + 1;
+            n->lo = {0, int64_t(t.msecsSinceStartOfDay()) * 1000};
+            n->hi = {0, n->lo.micros + 1};
             return n;
         }
         QDate d;
@@ -572,13 +557,13 @@ private:
         if (!ReadDateTimeText(lit.text, d, t, hasTime))
             Fail(lit.pos, QStringLiteral("'%1' is not a valid date (expected %2)")
                               .arg(lit.text, FormatSettings().ShortDateFormat));
-        const int64_t dayStart = DayOf(d) * kMicrosPerDay;
+        const int64_t day = pgtext::DayNumber(d);
         if (hasTime) {
-            n->lo = dayStart + int64_t(t.msecsSinceStartOfDay()) * 1000;
-            n->hi = n->lo + 1;
+            n->lo = {day, int64_t(t.msecsSinceStartOfDay()) * 1000};
+            n->hi = {day, n->lo.micros + 1};
         } else {
-            n->lo = dayStart;  // a date alone stands for the whole day
-            n->hi = dayStart + kMicrosPerDay;
+            n->lo = {day, 0};  // a date alone stands for the whole day
+            n->hi = {day + 1, 0};
         }
         return n;
     }

@@ -11,38 +11,6 @@
 
 namespace pgtext {
 
-namespace {
-int Digits(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i)
-        v = v * 10 + (p[i] - '0');
-    return v;
-}
-
-bool AllDigits(const char* p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-    return true;
-}
-
-// "HH:MM:SS[.ffffff]" → fraction of a day
-double TimeFraction(const char* p, int n)
-{
-    if (n < 8 || !AllDigits(p, 2) || !AllDigits(p + 3, 2) || !AllDigits(p + 6, 2))
-        return 0;
-    double secs = Digits(p, 2) * 3600.0 + Digits(p + 3, 2) * 60.0 + Digits(p + 6, 2);
-    if (n > 9 && p[8] == '.') {
-        double scale = 0.1;
-        for (int i = 9; i < n && p[i] >= '0' && p[i] <= '9'; ++i, scale /= 10)
-            secs += (p[i] - '0') * scale;
-    }
-    return secs / 86400.0;
-}
-}  // namespace
-
 bool ToBool(const TCellRef& c)
 {
     if (c.isNull || c.len == 0)
@@ -80,25 +48,6 @@ double ToDouble(const TCellRef& c)
     return 0;
 }
 
-TDateTime ToDateTime(const TCellRef& c)
-{
-    if (c.isNull || c.len < 8)
-        return 0;
-    const char* p = c.data;
-    // Time only
-    if (c.len >= 8 && p[2] == ':')
-        return TimeFraction(p, c.len);
-    if (c.len < 10 || p[4] != '-' || p[7] != '-' || !AllDigits(p, 4))
-        return 0;
-    const QDate d(Digits(p, 4), Digits(p + 5, 2), Digits(p + 8, 2));
-    double v = DateToDateTime(d);
-    if (c.len >= 19 && (p[10] == ' ' || p[10] == 'T')) {
-        const double f = TimeFraction(p + 11, c.len - 11);
-        v = v >= 0 ? v + f : v - f;
-    }
-    return v;
-}
-
 QString ToString(const TCellRef& c)
 {
     return c.isNull ? QString() : QString::fromUtf8(c.data, c.len);
@@ -125,21 +74,6 @@ QByteArray FromDouble(double v)
     return QByteArray(buf, int(r.ptr - buf));
 }
 
-QByteArray FromDate(TDateTime v)
-{
-    return DateTimeToQDate(v).toString(Qt::ISODate).toLatin1();
-}
-
-QByteArray FromDateTime(TDateTime v)
-{
-    const QDateTime dt = DateTimeToQDateTime(v);
-    QByteArray s = dt.date().toString(Qt::ISODate).toLatin1();
-    s += ' ';
-    s += dt.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    return s;
-}
-
-
 bool ParseNumber(const char* s, size_t n, double& v)
 {
     if (n > 0 && s[0] == '+') {
@@ -152,9 +86,14 @@ bool ParseNumber(const char* s, size_t n, double& v)
     return r.ec == std::errc() && r.ptr == s + n;
 }
 
+
+// ---------------------------------------------------------------------------
+// Dates and times
+
 namespace {
 
-constexpr int64_t kMaxDays = 100000000;  // keeps day * kMicrosPerDay in range
+constexpr int64_t kDaysFrom1899To1970 = 25569;
+constexpr int64_t kJulianDayOf1899_12_30 = 2415019;
 
 struct Reader {
     const char* s;
@@ -162,7 +101,7 @@ struct Reader {
     size_t i = 0;
 
     bool AtEnd() const { return i >= n; }
-    char Peek() const { return i < n ? s[i] : '\0'; }
+    char Peek(size_t ahead = 0) const { return i + ahead < n ? s[i + ahead] : '\0'; }
     bool Eat(char c)
     {
         if (i < n && s[i] == c) {
@@ -193,13 +132,13 @@ struct Reader {
     }
 };
 
-// "HH:MM:SS[.ffffff]" into microseconds since midnight.
+// "HH:MM[:SS[.ffffff]]" into microseconds since midnight; 24:00:00 is the
+// end of the day.
 bool ReadTime(Reader& r, int64_t& micros)
 {
-    int64_t h, mi, se;
+    int64_t h, mi, se = 0;
     if (!r.Digits(2, 2, h) || !r.Eat(':') || !r.Digits(2, 2, mi) || h > 24 || mi > 59)
         return false;
-    se = 0;
     if (r.Eat(':') && (!r.Digits(2, 2, se) || se > 60))
         return false;
     int64_t frac = 0;
@@ -217,7 +156,7 @@ bool ReadTime(Reader& r, int64_t& micros)
             return false;
     }
     micros = ((h * 60 + mi) * 60 + se) * 1000000 + frac;
-    return true;
+    return h < 24 || micros == kMicrosPerDay;
 }
 
 // A zone offset after a time ("+03", "-05:30"): read and ignored; the wall
@@ -237,8 +176,8 @@ void SkipZone(Reader& r)
     }
 }
 
-}  // namespace
-
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, with
+// astronomical years (1 BC is year 0).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
@@ -249,48 +188,120 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + int64_t(doe) - 719468;
 }
 
-bool ParseTimestamp(const char* s, size_t n, bool allowTime, int64_t& micros)
+int64_t DaysInMonth(int64_t y, int64_t m)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// "YYYY-MM-DD" with four or more digits of year.
+QByteArray DateText(const QDate& d)
+{
+    const int y = d.year();
+    QByteArray s = QByteArray::number(y < 0 ? -qint64(y) : qint64(y)).rightJustified(4, '0');
+    s += '-' + QByteArray::number(d.month()).rightJustified(2, '0');
+    s += '-' + QByteArray::number(d.day()).rightJustified(2, '0');
+    return s;
+}
+
+// The day numbers a TDateTime may carry into text: far beyond the server's
+// dates, and finite.
+void CheckWritable(TDateTime v)
+{
+    if (!(std::fabs(v) < 3e9))
+        throw EConvertError(QStringLiteral("%1 is not a valid date and time").arg(v));
+}
+
+}  // namespace
+
+bool ReadInstant(const char* s, size_t n, TPgInstant& v)
 {
     Reader r{s, n};
     if (r.EatText("infinity") && r.AtEnd()) {
-        micros = kPlusInfinity;
+        v = {TPgInstant::kInfinity, 0};
         return true;
     }
     r.i = 0;
     if (r.EatText("-infinity") && r.AtEnd()) {
-        micros = kMinusInfinity;
+        v = {-TPgInstant::kInfinity, 0};
         return true;
     }
     r.i = 0;
+    if (r.Peek(2) == ':') {  // a time of day alone
+        int64_t micros;
+        if (!ReadTime(r, micros))
+            return false;
+        SkipZone(r);
+        v = {0, micros};
+        return r.AtEnd();
+    }
     int64_t y, m, d;
     if (!r.Digits(4, 9, y) || !r.Eat('-') || !r.Digits(2, 2, m) || !r.Eat('-') || !r.Digits(2, 2, d))
         return false;
-    if (m < 1 || m > 12 || d < 1 || d > 31)
-        return false;
-    int64_t tod = 0;
-    if (allowTime && r.Peek() == ' ' && r.i + 1 < n && s[r.i + 1] >= '0' && s[r.i + 1] <= '9') {
+    int64_t micros = 0;
+    if ((r.Peek() == ' ' || r.Peek() == 'T') && r.Peek(1) >= '0' && r.Peek(1) <= '9') {
         ++r.i;
-        if (!ReadTime(r, tod))
+        if (!ReadTime(r, micros))
             return false;
         SkipZone(r);
     }
+    if (y == 0)
+        return false;  // there is no year 0
     if (r.EatText(" BC"))
         y = 1 - y;
-    if (!r.AtEnd())
+    if (!r.AtEnd() || y > 99999999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
         return false;
-    int64_t days = DaysFromCivil(y, unsigned(m), unsigned(d));
-    days = std::clamp(days, -kMaxDays, kMaxDays);
-    micros = days * kMicrosPerDay + tod;
+    v = {DaysFromCivil(y, unsigned(m), unsigned(d)) + kDaysFrom1899To1970, micros};
     return true;
 }
 
-bool ParseTimeCell(const char* s, size_t n, int64_t& micros)
+bool ReadInstant(const TCellRef& c, TPgInstant& v)
 {
-    Reader r{s, n};
-    if (!ReadTime(r, micros))
-        return false;
-    SkipZone(r);
-    return r.AtEnd();
+    return !c.isNull && ReadInstant(c.data, size_t(c.len), v);
+}
+
+bool SameInstant(const TCellRef& a, const TCellRef& b)
+{
+    TPgInstant x, y;
+    return ReadInstant(a, x) && ReadInstant(b, y) && x == y;
+}
+
+int64_t DayNumber(const QDate& d)
+{
+    return d.toJulianDay() - kJulianDayOf1899_12_30;
+}
+
+TDateTime ToDateTime(const TCellRef& c)
+{
+    if (c.isNull)
+        return 0;
+    TPgInstant v;
+    if (!ReadInstant(c, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(ToString(c)));
+    if (v.Infinite())
+        throw EConvertError(v.day > 0 ? QStringLiteral("'infinity' lies after every date and cannot be read as one")
+                                      : QStringLiteral("'-infinity' lies before every date and cannot be read as one"));
+    // Before day 0 the fraction still counts forward within its day.
+    const double frac = double(v.micros) / double(kMicrosPerDay);
+    return v.day >= 0 ? double(v.day) + frac : double(v.day) - frac;
+}
+
+QByteArray FromDate(TDateTime v)
+{
+    CheckWritable(v);
+    const QDate d = DateTimeToQDate(v);
+    return DateText(d) + (d.year() < 0 ? " BC" : "");
+}
+
+QByteArray FromDateTime(TDateTime v)
+{
+    CheckWritable(v);
+    const QDateTime dt = DateTimeToQDateTime(v);
+    QByteArray s = DateText(dt.date());
+    s += ' ';
+    s += dt.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    return dt.date().year() < 0 ? s + " BC" : s;
 }
 
 }  // namespace pgtext
