@@ -3,45 +3,15 @@
 
 #include "platform/data/dbcommon.h"
 #include "platform/data/fields.h"
-#include "platform/data/pgconnection.h"
+#include "platform/data/recordstore.h"
 #include "platform/rtl/classes.h"
 
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TFilterExpression;
-
-// Rows of a dataset: a PGresult as the server sent it, plus rows written by
-// the program. A row is named by a stable handle; cells are read in place.
-class TRecordStore {
-public:
-    void Reset(TPgResultPtr base, int columns);
-    int Columns() const { return columns_; }
-    int BaseRows() const { return baseRows_; }
-    TCellRef Cell(uint32_t handle, int col) const
-    {
-        if (handle < uint32_t(baseRows_) && overrides_.empty() && uint32_t(col) < uint32_t(columns_))
-            return BaseCell(int(handle), col);
-        return SlowCell(handle, col);
-    }
-    uint32_t AddRow(std::vector<TCell> cells);
-    // Replaces a row's cells; the handle stays the same.
-    void SetRow(uint32_t handle, std::vector<TCell> cells);
-    std::vector<TCell> RowCells(uint32_t handle) const;
-    PGresult* Base() const { return base_.get(); }
-
-private:
-    TCellRef BaseCell(int row, int col) const;
-    TCellRef SlowCell(uint32_t handle, int col) const;
-    TPgResultPtr base_;
-    int baseRows_ = 0;
-    int columns_ = 0;
-    std::vector<std::vector<TCell>> written_;
-    std::unordered_map<uint32_t, size_t> overrides_;  // server row -> written row
-};
 
 enum class TDataEvent {
     ActiveChanged,   // opened or closed
@@ -95,6 +65,8 @@ public:
 
     // Editing.
     TDataSetState State() const { return state_; }
+    // The current record is being edited or inserted.
+    bool Editing() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }
     void Edit();
     void Insert();
     void Append();

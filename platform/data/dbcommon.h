@@ -37,22 +37,43 @@ enum TFieldType : int {
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter };
 
-// Every error of the data layer. Server errors keep their SQLSTATE.
+class TComponent;
+
+// Every error of the data layer. It names where it happened: the component
+// (dataset, command, function call) that raised it, when there is one.
 class EDatabaseError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EDatabaseError(QString message, QString component = QString())
+        : Exception(std::move(message)), component_(std::move(component))
+    {
+    }
+    const QString& Component() const { return component_; }
     QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
+
+private:
+    QString component_;
 };
 
+// An error reported by the server (or by libpq on its way there): the
+// SQLSTATE and the statement that was sent, as well as the message.
 class EPgError : public EDatabaseError {
 public:
-    EPgError(QString message, QString sqlState) : EDatabaseError(std::move(message)), sqlState_(std::move(sqlState)) {}
+    EPgError(QString message, QString sqlState, QString statement = QString())
+        : EDatabaseError(std::move(message)), sqlState_(std::move(sqlState)), statement_(std::move(statement))
+    {
+    }
     const QString& SqlState() const { return sqlState_; }
+    const QString& Statement() const { return statement_; }
     QString ClassName() const override { return QStringLiteral("EPgError"); }
 
 private:
     QString sqlState_;
+    QString statement_;
 };
+
+// Raises EDatabaseError. With a named component the message starts with its
+// name ("dsX: ..."), and the error keeps the name.
+[[noreturn]] void DatabaseError(const QString& message, const TComponent* component = nullptr);
 
 // A cell as the server sent it (PostgreSQL text format), without copying.
 struct TCellRef {

@@ -274,7 +274,7 @@ TCell TField::Encode(const QVariant& v) const
 void TField::Store(TCell c)
 {
     if (!dataSet_)
-        throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FieldName));
+        DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FieldName));
     dataSet_->SetFieldCell(this, std::move(c));
 }
 
@@ -349,6 +349,6 @@ const TFieldDef& TFieldDefs::Find(const QString& name) const
 {
     const TFieldDef* d = FindOrNull(name);
     if (!d)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
     return *d;
 }

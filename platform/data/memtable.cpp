@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace {
 constexpr int kFormatVersion = 15;
@@ -125,7 +126,7 @@ void TFDMemTable::InternalOpen()
 void TFDMemTable::SaveToFile(const QString& path, TFDStorageFormat format)
 {
     if (format != sfJSON && format != sfAuto)
-        throw EDatabaseError(QStringLiteral("Only the JSON storage format is supported"));
+        DatabaseError(QStringLiteral("Only the JSON storage format is supported"));
     if (Active())
         CheckBrowseMode();
 
@@ -162,43 +163,41 @@ void TFDMemTable::SaveToFile(const QString& path, TFDStorageFormat format)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw EDatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
     // The size check catches a short write that the file layer let pass (a
     // full disk or a file size limit), so a cut file never replaces the old one.
     if (f.write(body) != body.size() || !f.flush() || f.size() != body.size()) {
         const QString why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("the file was cut short");
         f.cancelWriting();
-        throw EDatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
     }
     if (!f.commit())
-        throw EDatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
 }
 
 void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
 {
     if (format != sfJSON && format != sfAuto)
-        throw EDatabaseError(QStringLiteral("Only the JSON storage format is supported"));
-    auto bad = [&](const QString& why) -> EDatabaseError {
-        return EDatabaseError(QStringLiteral("File '%1' is not a valid table file: %2").arg(path, why));
-    };
+        DatabaseError(QStringLiteral("Only the JSON storage format is supported"));
+    auto bad = [&](const QString& why) -> QString { return QStringLiteral("File '%1' is not a valid table file: %2").arg(path, why); };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Cannot read file '%1': %2").arg(path, f.errorString()));
+        DatabaseError(QStringLiteral("Cannot read file '%1': %2").arg(path, f.errorString()));
     QByteArray data = f.readAll();
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     QJsonParseError perr{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &perr);
     if (perr.error != QJsonParseError::NoError)
-        throw bad(QStringLiteral("%1 at offset %2").arg(perr.errorString()).arg(perr.offset));
+        DatabaseError(bad(QStringLiteral("%1 at offset %2").arg(perr.errorString()).arg(perr.offset)));
     if (!doc.isObject() || doc.object().size() != 1 || !doc.object().value(QStringLiteral("FDBS")).isObject())
-        throw bad(QStringLiteral("no FDBS object"));
+        DatabaseError(bad(QStringLiteral("no FDBS object")));
     const QJsonObject fdbs = doc.object().value(QStringLiteral("FDBS")).toObject();
     if (!fdbs.value(QStringLiteral("Version")).isDouble() || fdbs.value(QStringLiteral("Version")).toInt() != kFormatVersion)
-        throw bad(QStringLiteral("unsupported version"));
+        DatabaseError(bad(QStringLiteral("unsupported version")));
     const QJsonObject table = fdbs.value(QStringLiteral("table")).toObject();
     if (!table.value(QStringLiteral("fields")).isArray() || !table.value(QStringLiteral("rows")).isArray())
-        throw bad(QStringLiteral("no table description"));
+        DatabaseError(bad(QStringLiteral("no table description")));
 
     TFieldDefs defs;
     for (const QJsonValue& v : table.value(QStringLiteral("fields")).toArray()) {
@@ -206,21 +205,21 @@ void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
         TFieldDef d;
         d.Name = o.value(QStringLiteral("name")).toString();
         if (d.Name.isEmpty() || !TypeFromText(o.value(QStringLiteral("type")).toString(), &d.DataType))
-            throw bad(QStringLiteral("bad field description"));
+            DatabaseError(bad(QStringLiteral("bad field description")));
         d.Size = o.value(QStringLiteral("size")).toInt();
         if (defs.IndexOf(d.Name) >= 0)
-            throw bad(QStringLiteral("field '%1' described twice").arg(d.Name));
+            DatabaseError(bad(QStringLiteral("field '%1' described twice").arg(d.Name)));
         defs.Add(d);
     }
     std::vector<std::vector<TCell>> rows;
     for (const QJsonValue& v : table.value(QStringLiteral("rows")).toArray()) {
         if (!v.isObject())
-            throw bad(QStringLiteral("bad row"));
+            DatabaseError(bad(QStringLiteral("bad row")));
         const QJsonObject o = v.toObject();
         std::vector<TCell> row(size_t(defs.Count()));
         for (int c = 0; c < defs.Count(); ++c)
             if (!JsonToCell(o.value(defs[c].Name), defs[c].DataType, &row[size_t(c)]))
-                throw bad(QStringLiteral("bad value for field '%1'").arg(defs[c].Name));
+                DatabaseError(bad(QStringLiteral("bad value for field '%1'").arg(defs[c].Name)));
         rows.push_back(std::move(row));
     }
 
@@ -231,9 +230,9 @@ void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
                 continue;
             const int c = defs.IndexOf(f->FieldName);
             if (c < 0)
-                throw bad(QStringLiteral("field '%1' is missing").arg(f->FieldName));
+                DatabaseError(bad(QStringLiteral("field '%1' is missing").arg(f->FieldName)));
             if (defs[c].DataType != f->DataType() && !(IsTextType(defs[c].DataType) && IsTextType(f->DataType())))
-                throw bad(QStringLiteral("field '%1' has another type").arg(f->FieldName));
+                DatabaseError(bad(QStringLiteral("field '%1' has another type").arg(f->FieldName)));
         }
     }
 
@@ -242,13 +241,9 @@ void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
     fieldDefs_ = defs;
     pendingRows_ = std::move(rows);
     loading_ = true;
-    struct Reset {
-        TFDMemTable* t;
-        ~Reset()
-        {
-            t->loading_ = false;
-            t->pendingRows_.clear();
-        }
-    } reset{this};
+    const auto reset = qScopeGuard([this] {
+        loading_ = false;
+        pendingRows_.clear();
+    });
     Open();
 }

@@ -137,7 +137,7 @@ TParam& TParams::ParamByName(const QString& name)
 {
     TParam* p = FindParam(name);
     if (!p)
-        throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
     return *p;
 }
 
@@ -183,31 +183,31 @@ TPgParamValue TParam::Encode() const
             d = QDateTimeToDateTime(value_.toDateTime());
         else if (tid == QMetaType::QString) {
             v.text = value_.toString().toUtf8();
-            v.typeOid = 1082;
+            v.typeOid = pgoid::kDate;
             return v;
         } else
             d = value_.toDouble();
         v.text = pgtext::FromDate(d);
-        v.typeOid = 1082;  // date
+        v.typeOid = pgoid::kDate;
         return v;
     }
     case ftDateTime:
     case ftTimeStamp: {
         TDateTime d = tid == QMetaType::QDateTime ? QDateTimeToDateTime(value_.toDateTime()) : value_.toDouble();
         v.text = pgtext::FromDateTime(d);
-        v.typeOid = 1114;  // timestamp
+        v.typeOid = pgoid::kTimestamp;
         return v;
     }
     case ftBoolean:
         v.text = pgtext::FromBool(value_.toBool());
-        v.typeOid = 16;
+        v.typeOid = pgoid::kBool;
         return v;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
         v.text = pgtext::FromDouble(value_.toDouble());
-        v.typeOid = 701;
+        v.typeOid = pgoid::kFloat8;
         return v;
     case ftSmallint:
     case ftInteger:
@@ -215,7 +215,7 @@ TPgParamValue TParam::Encode() const
     case ftWord:
     case ftAutoInc:
         v.text = pgtext::FromInt64(value_.toLongLong());
-        v.typeOid = 20;
+        v.typeOid = pgoid::kInt8;
         return v;
     default:
         break;
@@ -232,4 +232,77 @@ TPgParamValue TParam::Encode() const
     else
         v.text = value_.toString().toUtf8();
     return v;
+}
+
+// ---------------------------------------------------------------- tables read
+
+namespace {
+struct Tok {
+    QString text;
+    int depth;
+};
+std::vector<Tok> Tokens(const QString& sql)
+{
+    std::vector<Tok> out;
+    const int n = int(sql.size());
+    int depth = 0;
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int j = SqlQuotedEnd(sql, i);
+            out.push_back({c == QLatin1Char('"') ? sql.mid(i, j - i + 1) : QStringLiteral("'lit'"), depth});
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$') || sql[j] == QLatin1Char('.')))
+                ++j;
+            out.push_back({sql.mid(i, j - i).toLower(), depth});
+            i = j;
+        } else {
+            if (c == QLatin1Char('('))
+                ++depth;
+            out.push_back({QString(c), depth});
+            if (c == QLatin1Char(')'))
+                --depth;
+            ++i;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool SqlReadsSeveralTables(const QString& sql)
+{
+    static const QStringList stops = {QStringLiteral("where"), QStringLiteral("group"), QStringLiteral("order"),
+                                      QStringLiteral("limit"), QStringLiteral("having"), QStringLiteral("window"),
+                                      QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"),
+                                      QStringLiteral("for"), QStringLiteral("offset"), QStringLiteral("fetch"),
+                                      QStringLiteral(";")};
+    const auto toks = Tokens(sql);
+    bool inFrom = false;
+    int fromDepth = 0;
+    for (const Tok& t : toks) {
+        if (!inFrom) {
+            if (t.text == QLatin1String("from")) {
+                inFrom = true;
+                fromDepth = t.depth;
+            }
+            continue;
+        }
+        if (t.depth < fromDepth || (t.depth == fromDepth && stops.contains(t.text)))
+            break;
+        if (t.depth == fromDepth && (t.text == QLatin1String(",") || t.text == QLatin1String("join")))
+            return true;
+        if (t.depth > fromDepth && t.text == QLatin1String("select"))
+            return true;  // a subquery in FROM
+    }
+    return false;
 }

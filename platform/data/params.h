@@ -61,3 +61,6 @@ TParsedSql ParseSqlParams(const QString& sql);
 // identifier) opening at `open`, a doubled quote standing for itself; the
 // text's length when it is not closed.
 int SqlQuotedEnd(const QString& sql, int open, bool backslashEscapes = false);
+
+// Whether a statement's FROM clause names more than one table.
+bool SqlReadsSeveralTables(const QString& sql);

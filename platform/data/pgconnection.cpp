@@ -1,5 +1,7 @@
 #include "platform/data/pgconnection.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 namespace {
@@ -212,7 +214,6 @@ void TPgConnection::CheckBroken()
 
 void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
 {
-    Q_UNUSED(sql);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
         return;
@@ -228,7 +229,7 @@ void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
         msg = Utf8(PQerrorMessage(conn));
     if (msg.isEmpty())
         msg = QStringLiteral("Unknown database error");
-    throw EPgError(msg, state);
+    throw EPgError(msg, state, QString::fromUtf8(sql));
 }
 
 TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
@@ -256,9 +257,19 @@ TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vecto
 TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
     Acquire();
-    struct Releaser {
-        TPgConnection* c;
-        ~Releaser() { c->Release(); }
-    } rel{this};
+    const auto release = qScopeGuard([this] { Release(); });
     return ExecAcquired(sql, params);
+}
+
+TPgResultRows::TPgResultRows(TPgResultPtr result) : result_(std::move(result)), rows_(result_ ? PQntuples(result_.get()) : 0) {}
+
+TCellRef TPgResultRows::Cell(int row, int col) const
+{
+    PGresult* r = result_.get();
+    const char* v = PQgetvalue(r, row, col);
+    // In text form a value holds no NUL byte, so only an empty text needs the
+    // null test.
+    if (*v == '\0')
+        return PQgetisnull(r, row, col) ? TCellRef{} : TCellRef{v, 0, false};
+    return {v, PQgetlength(r, row, col), false};
 }

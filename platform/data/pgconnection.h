@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/data/dbcommon.h"
+#include "platform/data/recordstore.h"
 #include "platform/rtl/classes.h"
 
 #include <QByteArray>
@@ -16,6 +17,48 @@ typedef struct pg_result PGresult;
 
 // Owns one PGresult.
 using TPgResultPtr = std::shared_ptr<PGresult>;
+
+// Object ids of the built-in PostgreSQL types the layer tells apart.
+namespace pgoid {
+constexpr unsigned kBool = 16;
+constexpr unsigned kBytea = 17;
+constexpr unsigned kChar = 18;
+constexpr unsigned kName = 19;
+constexpr unsigned kInt8 = 20;
+constexpr unsigned kInt2 = 21;
+constexpr unsigned kInt4 = 23;
+constexpr unsigned kText = 25;
+constexpr unsigned kOid = 26;
+constexpr unsigned kJson = 114;
+constexpr unsigned kXml = 142;
+constexpr unsigned kPoint = 600;  // the geometric types run from point ...
+constexpr unsigned kLine = 628;   // ... to line
+constexpr unsigned kFloat4 = 700;
+constexpr unsigned kFloat8 = 701;
+constexpr unsigned kCircle = 718;
+constexpr unsigned kBpchar = 1042;
+constexpr unsigned kVarchar = 1043;
+constexpr unsigned kDate = 1082;
+constexpr unsigned kTime = 1083;
+constexpr unsigned kTimestamp = 1114;
+constexpr unsigned kTimestamptz = 1184;
+constexpr unsigned kTimetz = 1266;
+constexpr unsigned kNumeric = 1700;
+constexpr unsigned kUuid = 2950;
+}  // namespace pgoid
+
+// A server result as the rows of a dataset, read in place.
+class TPgResultRows final : public TRowSource {
+public:
+    explicit TPgResultRows(TPgResultPtr result);
+    int RowCount() const override { return rows_; }
+    TCellRef Cell(int row, int col) const override;
+    PGresult* Result() const { return result_.get(); }
+
+private:
+    TPgResultPtr result_;
+    int rows_ = 0;
+};
 
 enum TSSLMode { smDisable = 0, smRequire = 1, smPrefer = 2, smAllow = 3, smVerifyCA = 4, smVerifyFull = 5 };
 
@@ -94,5 +137,6 @@ private:
     int physicalConnects_ = 0;
 };
 
-// Raises EPgError for a failed result; message = primary message and detail.
+// Raises EPgError for a failed result: the primary message and detail, the
+// SQLSTATE and the statement.
 void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql);

@@ -40,7 +40,14 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    struct TableInfo;
+    // The table that posts go to, as matched against the open result.
+    struct TableInfo {
+        unsigned oid = 0;
+        QString name;                   // schema-qualified, quoted
+        std::vector<QString> column;    // store column -> table column name (empty: not of the table)
+        std::vector<unsigned> typeOid;  // store column -> type
+        std::vector<int> key;           // store columns of the primary key (empty: none usable)
+    };
     const TParsedSql& Parsed();
     std::vector<TPgParamValue> ParamValues(const TParsedSql& p);
     TableInfo& UpdateTable();
@@ -53,6 +60,7 @@ private:
     TParsedSql parsed_;
     TParams params_;
     std::unique_ptr<TableInfo> table_;
+    TPgResultPtr result_;  // the open result, for its column origins
 };
 
 // A statement that returns no rows.
@@ -103,6 +111,3 @@ public:
 
 // Maps a PostgreSQL type to the layer's field type.
 TFieldType PgTypeToFieldType(unsigned oid, int typmod, int* size);
-
-// Whether a statement's FROM clause names more than one table.
-bool SqlReadsSeveralTables(const QString& sql);

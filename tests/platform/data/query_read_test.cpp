@@ -237,15 +237,25 @@ TEST_F(QueryRead, DisconnectedModeReleasesAfterOpenAndReusesOneConnection)
     EXPECT_EQ(con->PhysicalConnectCount(), 2);
 }
 
-TEST_F(QueryRead, ErrorsCarryServerMessageAndSqlStateButNoPassword)
+TEST_F(QueryRead, ErrorsCarryServerMessageSqlStateAndStatementButNoPassword)
 {
-    auto q = Query(con.get(), {"select * from no_such_table"});
+    auto q = Query(con.get(), {"select * from no_such_table", "where a = :pA"});
     try {
         q->Open();
         FAIL();
     } catch (const EPgError& e) {
         EXPECT_EQ(e.SqlState(), "42P01");
         EXPECT_TRUE(e.Message().contains("no_such_table"));
+        EXPECT_EQ(e.Statement(), "select * from no_such_table\nwhere a = $1");
+    }
+    // The layer's own errors name the dataset they come from.
+    q->SetName("dsNimic");
+    try {
+        q->FieldByName("x");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "dsNimic: Field 'x' not found");
+        EXPECT_EQ(e.Component(), "dsNimic");
     }
     auto bad = Connect();
     bad->SetPassword("wrong-password-value");

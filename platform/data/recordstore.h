@@ -1,0 +1,49 @@
+// The rows of a dataset: rows as their source delivered them, read in place,
+// plus rows written by the program.
+#pragma once
+
+#include "platform/data/fields.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Rows as a source delivered them (for a query, the server's result). The
+// store reads them in place and never changes them.
+class TRowSource {
+public:
+    virtual ~TRowSource() = default;
+    virtual int RowCount() const = 0;
+    // row and col are in range; the reference stays valid while the source lives.
+    virtual TCellRef Cell(int row, int col) const = 0;
+};
+using TRowSourcePtr = std::shared_ptr<const TRowSource>;
+
+// A row is named by a stable handle: the source's rows come first, in their
+// order, then the rows added by the program. A source row that the program
+// rewrote is read from its written copy.
+class TRecordStore {
+public:
+    void Reset(TRowSourcePtr base, int columns);
+    int Columns() const { return columns_; }
+    int BaseRows() const { return baseRows_; }
+    TCellRef Cell(uint32_t handle, int col) const
+    {
+        if (handle < uint32_t(baseRows_) && overrides_.empty() && uint32_t(col) < uint32_t(columns_))
+            return base_->Cell(int(handle), col);
+        return SlowCell(handle, col);
+    }
+    uint32_t AddRow(std::vector<TCell> cells);
+    // Replaces a row's cells; the handle stays the same.
+    void SetRow(uint32_t handle, std::vector<TCell> cells);
+    std::vector<TCell> RowCells(uint32_t handle) const;
+
+private:
+    TCellRef SlowCell(uint32_t handle, int col) const;
+    TRowSourcePtr base_;
+    int baseRows_ = 0;
+    int columns_ = 0;
+    std::vector<std::vector<TCell>> written_;
+    std::unordered_map<uint32_t, size_t> overrides_;  // source row -> written row
+};
