@@ -94,31 +94,29 @@ inline uint64_t LoadUpTo8(const uchar8* s, size_t n)
     return 0;
 }
 
-// Case-insensitive fast paths on ASCII cells. Each returns 1 (match), 0 (no
-// match) or -1 (a non-ASCII byte decides: fold the cell and compare again).
-// The pattern bytes are folded already. Cell bytes up to the deciding point
-// are ASCII, and ASCII folds to itself in lower case, byte for byte.
+// Case-insensitive fast paths. Each returns 1 (match), 0 (no match) or -1
+// (the cell must be folded whole and compared again). The pattern bytes are
+// folded already.
 constexpr int kFallback = -1;
 
-int FoldedPrefix(const uchar8* s, size_t n, const std::string& p, bool whole)
+// The ASCII case test of a byte: (b | mask) == value for both cases of a
+// letter, b == value otherwise.
+void CaseTest(unsigned char folded, unsigned char& value, unsigned char& mask)
 {
-    const size_t m = p.size();
-    const size_t k = std::min(n, m);
-    for (size_t i = 0; i < k; ++i) {
-        const uchar8 c = s[i];
-        if (c & 0x80) {
-            // The folded cell has a non-ASCII byte here unless this
-            // character folds to ASCII; the pattern has an ASCII one.
-            return FoldStartsAscii(s + i, n - i) ? kFallback : 0;
-        }
-        if (kAsciiLower[c] != uchar8(p[i]))
-            return 0;
+    value = folded;
+    mask = folded >= 'a' && folded <= 'z' ? 0x20 : 0;
+}
+
+// The first character of UTF-8 text and its length.
+char32_t FirstChar(const std::string& s, size_t& len)
+{
+    char32_t cp;
+    len = DecodeUtf8(reinterpret_cast<const uchar8*>(s.data()), s.size(), cp);
+    if (len == 0) {
+        len = 1;
+        return uchar8(s[0]);
     }
-    if (n < m)
-        return 0;  // the whole cell was ASCII and is shorter
-    // A longer cell still matches a prefix; for a whole match its remaining
-    // characters fold to at least one byte each, so it cannot be equal.
-    return whole ? (n == m ? 1 : 0) : 1;
+    return cp;
 }
 
 int FoldedSuffix(const uchar8* s, size_t n, const std::string& p)
@@ -134,71 +132,6 @@ int FoldedSuffix(const uchar8* s, size_t n, const std::string& p)
             return 0;
     }
     return 1;
-}
-
-bool VerifyFolded(const uchar8* s, const std::string& p)
-{
-    for (size_t j = 1; j < p.size(); ++j) {
-        const uchar8 c = s[j];
-        if ((c & 0x80) || kAsciiLower[c] != uchar8(p[j]))
-            return false;
-    }
-    return true;
-}
-
-// Searches an ASCII needle (folded, not empty) in s, ignoring ASCII case. A
-// match among ASCII bytes is a match of the folded cell; without one, a
-// non-ASCII byte anywhere means the folded cell must be searched.
-int FoldedContains(const uchar8* s, size_t n, const std::string& p)
-{
-    const size_t m = p.size();
-    if (m > n)
-        return AnyFoldsToAscii(s, n) ? kFallback : 0;
-    const size_t last = n - m;
-    const uchar8 p0 = uchar8(p[0]);
-    const uchar8 caseBit = (p0 >= 'a' && p0 <= 'z') ? 0x20 : 0;
-    unsigned nonAscii = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(char(p0));
-    const __m128i fold = _mm_set1_epi8(char(caseBit));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        nonAscii |= unsigned(_mm_movemask_epi8(v));
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), first)));
-        while (hits) {
-            const size_t at = i + size_t(std::countr_zero(hits));
-            hits &= hits - 1;
-            if (at <= last && VerifyFolded(s + at, p))
-                return 1;
-        }
-    }
-    if (i < n && n >= 16) {
-        // The tail: one more block ending at the cell's end, without the
-        // positions already seen.
-        const size_t from = n - 16;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
-        const unsigned seen = (1u << (i - from)) - 1;
-        nonAscii |= unsigned(_mm_movemask_epi8(v)) & ~seen;
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), first))) & ~seen;
-        while (hits) {
-            const size_t at = from + size_t(std::countr_zero(hits));
-            hits &= hits - 1;
-            if (at <= last && VerifyFolded(s + at, p))
-                return 1;
-        }
-        i = n;
-    }
-#endif
-    for (; i < n; ++i) {
-        const uchar8 c = s[i];
-        nonAscii |= c & 0x80;
-        if (i <= last && uchar8(c | caseBit) == p0 && VerifyFolded(s + i, p))
-            return 1;
-    }
-    // Only characters that fold to ASCII can make a match the ASCII bytes
-    // did not show.
-    return nonAscii && AnyFoldsToAscii(s, n) ? kFallback : 0;
 }
 
 // Three-way comparison of s with folded p; false when a non-ASCII byte decides.
@@ -314,12 +247,187 @@ void TLikePattern::Finish()
     else
         shape_ = General;
 
+    needle_ = Needle();
+    if (fold_ && (shape_ == Exact || shape_ == Prefix || shape_ == Contains))
+        PrepareNeedle(shape_ == Contains ? chunks_[1] : chunks_[0]);
+
     const std::string& p = chunks_[0];
     wordPrefix_ = std::endian::native == std::endian::little && shape_ == Prefix && !p.empty() && p.size() <= 8 &&
                   (!fold_ || asciiOnly_);
     if (wordPrefix_) {
         std::memcpy(&prefixWord_, p.data(), p.size());
         prefixMask_ = p.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * p.size())) - 1;
+    }
+}
+
+void TLikePattern::PrepareNeedle(const std::string& text)
+{
+    Needle& nd = needle_;
+    nd.text = text;
+    nd.active = true;
+    if (text.empty())
+        return;
+    // Candidates for the first character: its own bytes in either ASCII case,
+    // and the lead bytes of every character that folds to something starting
+    // with it or holding it inside.
+    size_t firstLen;
+    const char32_t first = FirstChar(text, firstLen);
+    CaseTest(uchar8(text[0]), nd.first, nd.firstMask);
+    auto addLead = [](std::vector<uchar8>& v, uchar8 b, uchar8 value, uchar8 mask) {
+        if (uchar8(b | mask) != value && std::find(v.begin(), v.end(), b) == v.end())
+            v.push_back(b);
+    };
+    for (uchar8 b : LeadsFoldingTo(first))
+        addLead(nd.leads, b, nd.first, nd.firstMask);
+    nd.inside = FoldingsHoldingInside(first);
+    for (char32_t c : nd.inside) {
+        std::string u8;
+        AppendUtf8(u8, c);
+        addLead(nd.leads, uchar8(u8[0]), nd.first, nd.firstMask);
+    }
+    // An ASCII first character is one byte in the cell too (other forms of it
+    // are among the leads): the byte after it starts the second character.
+    if (nd.first < 0x80 && text.size() > 1) {
+        size_t secondLen;
+        const char32_t second = FirstChar(text.substr(1), secondLen);
+        CaseTest(uchar8(text[1]), nd.second, nd.secondMask);
+        nd.secondLeads.clear();
+        for (uchar8 b : LeadsFoldingTo(second))
+            addLead(nd.secondLeads, b, nd.second, nd.secondMask);
+        nd.secondAny = nd.secondLeads.size() > 4;
+    }
+}
+
+// Compares the folding of s from `at` (a character's start) with the needle:
+// 1 when it starts with the needle (toEnd: and ends with it), else 0. A byte
+// that is not well-formed UTF-8 is kept as it is by the folding, and a
+// well-formed needle never matches across one.
+int TLikePattern::FoldedFrom(const uchar8* s, size_t n, size_t at, bool toEnd) const
+{
+    const std::string& p = needle_.text;
+    const size_t m = p.size();
+    size_t i = at, j = 0;
+    while (j < m) {
+        if (i >= n)
+            return 0;
+        const uchar8 c = s[i];
+        if (c < 0x80) {
+            if (kAsciiLower[c] != uchar8(p[j]))
+                return 0;
+            ++i;
+            ++j;
+            continue;
+        }
+        TFoldedChar f;
+        const size_t len = FoldChar(s + i, n - i, f);
+        if (len == 0)
+            return 0;
+        const size_t k = std::min(f.len, m - j);
+        if (std::memcmp(f.bytes, p.data() + j, k) != 0)
+            return 0;
+        if (k < f.len)  // the needle ends inside this character's folding
+            return toEnd ? 0 : 1;
+        i += len;
+        j += k;
+    }
+    return !toEnd || i == n ? 1 : 0;
+}
+
+// Searches the needle in the folding of s.
+int TLikePattern::FoldedContains(const uchar8* s, size_t n) const
+{
+    const Needle& nd = needle_;
+    // At a candidate: a character holding the first one inside decides by
+    // folding the whole cell; otherwise compare from there.
+    auto tryAt = [&](size_t at) {
+        if (s[at] >= 0x80 && !nd.inside.empty()) {
+            char32_t cp;
+            if (DecodeUtf8(s + at, n - at, cp) &&
+                std::find(nd.inside.begin(), nd.inside.end(), cp) != nd.inside.end())
+                return kFallback;
+        }
+        return FoldedFrom(s, n, at, false);
+    };
+    auto secondOk = [&](size_t at) {
+        if (nd.secondAny || nd.second == 0)
+            return true;
+        if (at + 1 >= n)
+            return false;
+        const uchar8 b = s[at + 1];
+        return uchar8(b | nd.secondMask) == nd.second ||
+               std::find(nd.secondLeads.begin(), nd.secondLeads.end(), b) != nd.secondLeads.end();
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (n >= 17 && nd.leads.size() <= 8) {
+        const __m128i first = _mm_set1_epi8(char(nd.first)), firstMask = _mm_set1_epi8(char(nd.firstMask));
+        const __m128i second = _mm_set1_epi8(char(nd.second)), secondMask = _mm_set1_epi8(char(nd.secondMask));
+        const bool useSecond = !nd.secondAny && nd.second != 0;
+        __m128i leads[8], secondLeads[4];
+        const size_t nLeads = nd.leads.size(), nSecond = nd.secondLeads.size();
+        for (size_t k = 0; k < nLeads; ++k)
+            leads[k] = _mm_set1_epi8(char(nd.leads[k]));
+        for (size_t k = 0; k < nSecond; ++k)
+            secondLeads[k] = _mm_set1_epi8(char(nd.secondLeads[k]));
+        // Blocks of 16 start positions; the last one ends at the cell's end
+        // and skips the positions already seen.
+        for (size_t from = 0;; from += 16) {
+            const bool last = from + 17 > n;
+            const size_t at0 = last ? n - 17 : from;
+            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at0));
+            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at0 + 1));
+            __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(v0, firstMask), first);
+            if (useSecond) {
+                __m128i next = _mm_cmpeq_epi8(_mm_or_si128(v1, secondMask), second);
+                for (size_t k = 0; k < nSecond; ++k)
+                    next = _mm_or_si128(next, _mm_cmpeq_epi8(v1, secondLeads[k]));
+                hit = _mm_and_si128(hit, next);
+            }
+            for (size_t k = 0; k < nLeads; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, leads[k]));
+            unsigned bits = unsigned(_mm_movemask_epi8(hit));
+            if (last)
+                bits &= ~((1u << (from - at0)) - 1);
+            while (bits) {
+                const size_t at = at0 + size_t(std::countr_zero(bits));
+                bits &= bits - 1;
+                const int r = tryAt(at);
+                if (r != 0)
+                    return r;
+            }
+            if (last)
+                break;
+        }
+        // The last start position has no byte after it.
+        i = n - 1;
+    }
+#endif
+    for (; i < n; ++i) {
+        const uchar8 b = s[i];
+        const bool viaFirst = uchar8(b | nd.firstMask) == nd.first && secondOk(i);
+        if (!viaFirst && std::find(nd.leads.begin(), nd.leads.end(), b) == nd.leads.end())
+            continue;
+        const int r = tryAt(i);
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool TLikePattern::Narrows(const TLikePattern& wider) const
+{
+    // Folding works character by character, so a folded text that starts
+    // with (or holds) the longer folded pattern starts with (or holds) any
+    // part of it.
+    if (fold_ != wider.fold_ || shape_ != wider.shape_)
+        return false;
+    switch (shape_) {
+    case Prefix:
+        return std::string_view(chunks_[0]).starts_with(wider.chunks_[0]);
+    case Contains:
+        return chunks_[1].find(wider.chunks_[1]) != std::string::npos;
+    default:
+        return false;
     }
 }
 
@@ -375,27 +483,31 @@ bool TLikePattern::Matches(const uchar8* s, size_t n) const
     }
     if (!fold_)
         return MatchBytes(s, n);
-    if (asciiOnly_) {
-        int r = kFallback;
-        switch (shape_) {
-        case Exact:
-            r = FoldedPrefix(s, n, chunks_[0], true);
-            break;
-        case Prefix:
-            r = FoldedPrefix(s, n, chunks_[0], false);
-            break;
-        case Suffix:
+    int r = kFallback;
+    switch (shape_) {
+    case Exact:
+        r = FoldedFrom(s, n, 0, true);
+        break;
+    case Prefix:
+        r = FoldedFrom(s, n, 0, false);
+        break;
+    case Suffix:
+        if (asciiOnly_)
             r = FoldedSuffix(s, n, chunks_[1]);
-            break;
-        case Contains:
-            r = FoldedContains(s, n, chunks_[1]);
-            break;
-        case General:
-            break;
-        }
-        if (r != kFallback)
-            return r == 1;
+        break;
+    case Contains:
+        r = FoldedContains(s, n);
+        break;
+    case General:
+        break;
     }
+    if (r != kFallback)
+        return r == 1;
+    return MatchFoldedWhole(s, n);
+}
+
+bool TLikePattern::MatchFoldedWhole(const uchar8* s, size_t n) const
+{
     std::string& buf = FoldBuffer();
     if (HasNonAscii(s, n)) {
         FoldUtf8(s, n, buf);

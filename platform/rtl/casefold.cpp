@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QChar>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace casefold {
@@ -43,6 +45,11 @@ struct FoldTables {
     std::vector<uint64_t> startsAscii = std::vector<uint64_t>(0x10000 / 64);
     // The first two UTF-8 bytes of the hasAscii characters, as 16-bit keys.
     std::vector<uint64_t> startOfHasAscii = std::vector<uint64_t>(0x10000 / 64);
+    // Sorted (first character of a folding, lead byte of a character that
+    // folds so), and (character after the first of a folding, the character
+    // that folds so).
+    std::vector<std::pair<char32_t, uchar8>> startLeads;
+    std::vector<std::pair<char32_t, char32_t>> inside;
 
     static bool Test(const std::vector<uint64_t>& bits, char32_t cp) { return (bits[cp >> 6] >> (cp & 63)) & 1; }
 };
@@ -81,13 +88,84 @@ const FoldTables& Folds()
                 if (!f.empty() && uchar8(f[0]) < 0x80)
                     t.startsAscii[cp >> 6] |= uint64_t(1) << (cp & 63);
             }
+            if (cp >= 0xD800 && cp <= 0xDFFF)
+                continue;
+            std::string u8;
+            AppendUtf8(u8, cp);
+            const auto* fb = reinterpret_cast<const uchar8*>(f.data());
+            for (size_t at = 0, k = 0; at < f.size(); ++k) {
+                char32_t c;
+                const size_t len = DecodeUtf8(fb + at, f.size() - at, c);
+                if (len == 0)
+                    c = fb[at];  // ASCII
+                if (k == 0)
+                    t.startLeads.emplace_back(c, uchar8(u8[0]));
+                else
+                    t.inside.emplace_back(c, cp);
+                at += len == 0 ? 1 : len;
+            }
         }
+        std::sort(t.startLeads.begin(), t.startLeads.end());
+        t.startLeads.erase(std::unique(t.startLeads.begin(), t.startLeads.end()), t.startLeads.end());
+        std::sort(t.inside.begin(), t.inside.end());
         return t;
     }();
     return tables;
 }
 
 }  // namespace
+
+size_t FoldChar(const unsigned char* s, size_t rem, TFoldedChar& out)
+{
+    const uchar8 c = s[0];
+    if (c < 0x80) {
+        out.scratch[0] = char(kAsciiLower[c]);
+        out.bytes = out.scratch;
+        out.len = 1;
+        return 1;
+    }
+    char32_t cp;
+    const size_t len = DecodeUtf8(s, rem, cp);
+    if (len == 0)
+        return 0;
+    if (cp < 0x10000) {
+        const FoldEntry& e = Folds().entries[cp];
+        out.bytes = e.bytes;
+        out.len = e.len;
+    } else {
+        std::string t;
+        AppendUtf8(t, QChar::toCaseFolded(cp));
+        std::memcpy(out.scratch, t.data(), t.size());
+        out.bytes = out.scratch;
+        out.len = t.size();
+    }
+    return len;
+}
+
+std::vector<unsigned char> LeadsFoldingTo(char32_t cp)
+{
+    std::vector<unsigned char> leads;
+    if (cp >= 0x10000) {  // beyond the basic plane only the plane's own letters fold to it
+        std::string u8;
+        AppendUtf8(u8, cp);
+        leads.push_back(uchar8(u8[0]));
+        return leads;
+    }
+    const auto& v = Folds().startLeads;
+    for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<char32_t, uchar8>(cp, 0)); it != v.end() && it->first == cp; ++it)
+        leads.push_back(it->second);
+    return leads;
+}
+
+std::vector<char32_t> FoldingsHoldingInside(char32_t cp)
+{
+    std::vector<char32_t> chars;
+    const auto& v = Folds().inside;
+    for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<char32_t, char32_t>(cp, 0)); it != v.end() && it->first == cp; ++it)
+        if (chars.empty() || chars.back() != it->second)
+            chars.push_back(it->second);
+    return chars;
+}
 
 bool HasNonAscii(const unsigned char* s, size_t n)
 {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace casefold {
 
@@ -51,6 +52,25 @@ void AppendUtf8(std::string& out, char32_t cp);
 void FoldUtf8(const unsigned char* s, size_t n, std::string& out);
 // The folding of a text, as UTF-8.
 std::string FoldText(const QString& s);
+
+// The folding of one character.
+struct TFoldedChar {
+    const char* bytes;  // UTF-8, len bytes
+    size_t len;
+    char scratch[4];
+};
+// Folds the character at s; returns its length in s, or 0 when s does not
+// start with well-formed UTF-8 (FoldUtf8 keeps such a byte as it is).
+size_t FoldChar(const unsigned char* s, size_t rem, TFoldedChar& out);
+
+// The lead bytes (first UTF-8 bytes) of every character whose folding
+// starts with cp, cp's own among them: where a match of a folded text that
+// starts with cp can start in the unfolded text.
+std::vector<unsigned char> LeadsFoldingTo(char32_t cp);
+// The characters whose folding holds cp after its first character (ß, which
+// folds to "ss", for "s"): a match of a folded text that starts with cp can
+// also start inside their folding.
+std::vector<char32_t> FoldingsHoldingInside(char32_t cp);
 
 // Whether the folding of the non-ASCII character at s starts with an ASCII
 // byte (false for bytes that are not well-formed UTF-8).
