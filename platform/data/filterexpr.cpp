@@ -602,3 +602,11 @@ bool TFilterExpression::Evaluate(const IFilterRecord& record) const
 {
     return !root_ || root_->Eval(record);
 }
+
+bool TFilterExpression::Narrows(const TFilterExpression& wider) const
+{
+    const auto* mine = dynamic_cast<const MatchNode*>(root_.get());
+    const auto* theirs = dynamic_cast<const MatchNode*>(wider.root_.get());
+    return mine && theirs && options_ == wider.options_ && mine->column == theirs->column && !mine->negate &&
+           !theirs->negate && mine->pattern.Narrows(theirs->pattern);
+}

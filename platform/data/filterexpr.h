@@ -74,6 +74,12 @@ public:
     // Whether the row passes. Safe to call from several threads at once.
     bool Evaluate(const IFilterRecord& record) const;
 
+    // Whether every row this expression accepts, `wider` accepts too, for
+    // the case of typing on in a filter box: both are one `like` on the same
+    // column, the same options, and this pattern is the other's prefix or
+    // "%...%" text grown. False when that is not known.
+    bool Narrows(const TFilterExpression& wider) const;
+
     const QString& Text() const { return text_; }
     // The columns the text names, in the order first named.
     const std::vector<int>& Columns() const { return columns_; }
