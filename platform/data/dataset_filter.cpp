@@ -16,8 +16,12 @@
 
 namespace {
 
-// Rows are matched in slices of this many; large tables side by side.
-constexpr size_t kSliceRows = 32768;
+// Rows are matched in slices of this many, side by side from two slices on.
+constexpr size_t kSliceRows = 16384;
+// Cells read ahead of matching them when the rows lie far apart in memory
+// (the rows shown after a narrowing): reading several at once overlaps the
+// waits. Rows read in order need none: the processor streams them.
+constexpr size_t kReadAhead = 16;
 
 class StoreRecord final : public IFilterRecord {
 public:
@@ -43,6 +47,8 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     const size_t cpus = size_t(std::max(1, QThread::idealThreadCount()));
     QSemaphore finished;
     int started = 0;
+    // The helpers use this frame: wait for them however it is left.
+    const auto join = qScopeGuard([&] { finished.acquire(started); });
     for (size_t helper = 1; helper < std::min(count, cpus); ++helper) {
         if (!QThreadPool::globalInstance()->tryStart([&] {
                 loop();
@@ -52,25 +58,41 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
         ++started;
     }
     loop();
-    finished.acquire(started);
 }
 
 // The rows of source that the expression accepts, in their order. Large
 // tables are matched in slices side by side, as reading them is bound by
-// memory; a failure in any slice is raised once all have stopped.
+// memory; a failure in any slice is raised once all have stopped. scattered:
+// the source rows lie far apart in the store.
 std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStore& store,
-                                const std::vector<int>& columns, const std::vector<uint32_t>& source)
+                                const std::vector<int>& columns, const std::vector<uint32_t>& source, bool scattered)
 {
     const size_t n = source.size();
     const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
     std::vector<std::vector<uint32_t>> passed(slices);
     std::vector<std::exception_ptr> failed(slices);
+    TFilterExpression::TSoleMatch sole;
+    const bool isSole = expr.SoleMatch(sole);
     auto match = [&](size_t slice) {
         try {
-            StoreRecord rec(store, columns);
             const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
             std::vector<uint32_t>& out = passed[slice];
             out.reserve(to - from);
+            if (isSole) {
+                const int column = columns[size_t(sole.column)];
+                const size_t ahead = scattered ? kReadAhead : 1;
+                TCellRef cells[kReadAhead];
+                for (size_t i = from; i < to; i += ahead) {
+                    const size_t k = std::min(ahead, to - i);
+                    for (size_t j = 0; j < k; ++j)
+                        cells[j] = store.Cell(source[i + j], column);
+                    for (size_t j = 0; j < k; ++j)
+                        if (sole.Accepts(cells[j]))
+                            out.push_back(source[i + j]);
+                }
+                return;
+            }
+            StoreRecord rec(store, columns);
             for (size_t i = from; i < to; ++i) {
                 rec.handle = source[i];
                 if (expr.Evaluate(rec))
@@ -139,7 +161,7 @@ void TDataSet::ApplyFilter()
                                    previous.rows == rows_.size() && filterExpr_->Narrows(*previous.expr);
             const std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
             view_.clear();
-            view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_);
+            view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing);
             viewMatch_ = {filterExpr_, store_.Version(), rows_.size()};
         } else {
             view_.clear();

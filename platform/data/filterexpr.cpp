@@ -138,13 +138,8 @@ struct MatchNode final : Node {
     TLikePattern pattern;
 
     MatchNode(int c, bool n, TLikePattern p) : column(c), negate(n), pattern(std::move(p)) {}
-    bool Eval(const IFilterRecord& rec) const override
-    {
-        const TCellRef c = rec.Cell(column);
-        if (c.isNull)
-            return false;
-        return pattern.Matches(Bytes(c), Len(c)) != negate;
-    }
+    bool Eval(const IFilterRecord& rec) const override { return Sole().Accepts(rec.Cell(column)); }
+    TFilterExpression::TSoleMatch Sole() const { return {column, &pattern, negate}; }
 };
 
 // < > <= >= on text.
@@ -601,6 +596,20 @@ std::unique_ptr<TFilterExpression> TFilterExpression::Parse(const QString& text,
 bool TFilterExpression::Evaluate(const IFilterRecord& record) const
 {
     return !root_ || root_->Eval(record);
+}
+
+bool TFilterExpression::SoleMatch(TSoleMatch& match) const
+{
+    const auto* node = dynamic_cast<const MatchNode*>(root_.get());
+    if (!node)
+        return false;
+    match = node->Sole();
+    return true;
+}
+
+bool TFilterExpression::TSoleMatch::Accepts(const TCellRef& c) const
+{
+    return !c.isNull && pattern->Matches(Bytes(c), Len(c)) != negate;
 }
 
 bool TFilterExpression::Narrows(const TFilterExpression& wider) const

@@ -58,6 +58,8 @@ public:
     virtual TCellRef Cell(int column) const = 0;
 };
 
+class TLikePattern;
+
 class TFilterExpression {
 public:
     // Parses the text against the columns. A text of blanks only gives an
@@ -79,6 +81,18 @@ public:
     // column, the same options, and this pattern is the other's prefix or
     // "%...%" text grown. False when that is not known.
     bool Narrows(const TFilterExpression& wider) const;
+
+    // When the whole expression is one text match on one column (what the
+    // filter dialog writes), that match: a row passes when its cell is not
+    // null and the pattern matches it (does not match it, when negate).
+    // Lets a caller match many rows without a record per row.
+    struct TSoleMatch {
+        int column;
+        const TLikePattern* pattern;
+        bool negate;
+        bool Accepts(const TCellRef& cell) const;
+    };
+    bool SoleMatch(TSoleMatch& match) const;
 
     const QString& Text() const { return text_; }
     // The columns the text names, in the order first named.

@@ -308,6 +308,19 @@ int TLikePattern::FoldedFrom(const uchar8* s, size_t n, size_t at, bool toEnd) c
     const size_t m = p.size();
     size_t i = at, j = 0;
     while (j < m) {
+        if (i + 8 <= n && j + 8 <= m) {
+            // Eight ASCII bytes of the cell fold to themselves in lower case.
+            uint64_t w, q;
+            std::memcpy(&w, s + i, 8);
+            if (!(w & kHighBits)) {
+                std::memcpy(&q, p.data() + j, 8);
+                if (LowerAsciiWord(w) != q)
+                    return 0;
+                i += 8;
+                j += 8;
+                continue;
+            }
+        }
         if (i >= n)
             return 0;
         const uchar8 c = s[i];
@@ -348,36 +361,25 @@ int TLikePattern::FoldedContains(const uchar8* s, size_t n) const
         }
         return FoldedFrom(s, n, at, false);
     };
-    auto secondOk = [&](size_t at) {
-        if (nd.secondAny || nd.second == 0)
-            return true;
-        if (at + 1 >= n)
-            return false;
-        const uchar8 b = s[at + 1];
-        return uchar8(b | nd.secondMask) == nd.second ||
-               std::find(nd.secondLeads.begin(), nd.secondLeads.end(), b) != nd.secondLeads.end();
-    };
+    const bool useSecond = !nd.secondAny && nd.second != 0;
     size_t i = 0;
 #if defined(__SSE2__)
     if (n >= 17 && nd.leads.size() <= 8) {
+        // 16 start positions at a time: the first byte, the byte after it,
+        // and the other lead bytes.
         const __m128i first = _mm_set1_epi8(char(nd.first)), firstMask = _mm_set1_epi8(char(nd.firstMask));
         const __m128i second = _mm_set1_epi8(char(nd.second)), secondMask = _mm_set1_epi8(char(nd.secondMask));
-        const bool useSecond = !nd.secondAny && nd.second != 0;
-        __m128i leads[8], secondLeads[4];
         const size_t nLeads = nd.leads.size(), nSecond = nd.secondLeads.size();
+        __m128i leads[8], secondLeads[4];
         for (size_t k = 0; k < nLeads; ++k)
             leads[k] = _mm_set1_epi8(char(nd.leads[k]));
         for (size_t k = 0; k < nSecond; ++k)
             secondLeads[k] = _mm_set1_epi8(char(nd.secondLeads[k]));
-        // Blocks of 16 start positions; the last one ends at the cell's end
-        // and skips the positions already seen.
-        for (size_t from = 0;; from += 16) {
-            const bool last = from + 17 > n;
-            const size_t at0 = last ? n - 17 : from;
-            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at0));
-            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at0 + 1));
+        auto hits = [&](size_t at) {
+            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
             __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(v0, firstMask), first);
             if (useSecond) {
+                const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
                 __m128i next = _mm_cmpeq_epi8(_mm_or_si128(v1, secondMask), second);
                 for (size_t k = 0; k < nSecond; ++k)
                     next = _mm_or_si128(next, _mm_cmpeq_epi8(v1, secondLeads[k]));
@@ -385,30 +387,46 @@ int TLikePattern::FoldedContains(const uchar8* s, size_t n) const
             }
             for (size_t k = 0; k < nLeads; ++k)
                 hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, leads[k]));
-            unsigned bits = unsigned(_mm_movemask_epi8(hit));
-            if (last)
-                bits &= ~((1u << (from - at0)) - 1);
+            return unsigned(_mm_movemask_epi8(hit));
+        };
+        auto visit = [&](size_t at0, unsigned bits) {
             while (bits) {
                 const size_t at = at0 + size_t(std::countr_zero(bits));
                 bits &= bits - 1;
-                const int r = tryAt(at);
-                if (r != 0)
+                if (const int r = tryAt(at))
                     return r;
             }
-            if (last)
-                break;
-        }
-        // The last start position has no byte after it.
+            return 0;
+        };
+        size_t from = 0;
+        for (; from + 17 <= n; from += 16)
+            if (const unsigned bits = hits(from))
+                if (const int r = visit(from, bits))
+                    return r;
+        // The rest, in one block that ends at the cell's end, without the
+        // positions already seen; the last position has no byte after it.
+        const size_t at0 = n - 17;
+        if (const unsigned bits = hits(at0) & ~((1u << (from - at0)) - 1))
+            if (const int r = visit(at0, bits))
+                return r;
         i = n - 1;
     }
 #endif
+    auto secondOk = [&](size_t at) {
+        if (!useSecond)
+            return true;
+        if (at + 1 >= n)
+            return false;
+        const uchar8 b = s[at + 1];
+        return uchar8(b | nd.secondMask) == nd.second ||
+               std::find(nd.secondLeads.begin(), nd.secondLeads.end(), b) != nd.secondLeads.end();
+    };
     for (; i < n; ++i) {
         const uchar8 b = s[i];
         const bool viaFirst = uchar8(b | nd.firstMask) == nd.first && secondOk(i);
         if (!viaFirst && std::find(nd.leads.begin(), nd.leads.end(), b) == nd.leads.end())
             continue;
-        const int r = tryAt(i);
-        if (r != 0)
+        if (const int r = tryAt(i))
             return r;
     }
     return 0;
