@@ -4,7 +4,7 @@
 //
 //   bench_logscreen  (connection and settings from the test server's environment)
 #include "documents/u_dmVux_cl.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_wLogCron.h"
 

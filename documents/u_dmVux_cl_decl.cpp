@@ -7,29 +7,27 @@
 namespace {
 
 const TFieldDecl kLogCronFields[] = {
-    {"data_log", ftDateTime},
-    {"aplic", ftWideMemo},
-    {"tip_mesaj", ftWideMemo},
-    {"mesaj", ftWideMemo},
+    {.name = "data_log", .type = ftDateTime},
+    {.name = "aplic", .type = ftWideMemo},
+    {.name = "tip_mesaj", .type = ftWideMemo},
+    {.name = "mesaj", .type = ftWideMemo},
 };
 
 }  // namespace
 
 void TdmVux_cl::LoadDeclaration()
 {
-    dsLogCron = new TPgQuery(this);
-    dsLogCron->SetName(QStringLiteral("dsLogCron"));
+    dsLogCron = Add<TPgQuery>("dsLogCron");
     // Every query of the module runs on the business connection of dmCon.
-    Application->RequireReference(QStringLiteral("dmCon"), QStringLiteral("conVux"), [q = dsLogCron](TComponent* c) {
-        q->SetConnection(static_cast<TPgConnection*>(c));
-    });
+    Application->RequireReference<TPgConnection>("dmCon", "conVux",
+                                                 [q = dsLogCron](TPgConnection* c) { q->SetConnection(c); });
     dsLogCron->SetSQL({"select *", "from log_cron", "where data_log >= :pDataLog", ";"});
     dsLogCron->ParamByName(QStringLiteral("pDataLog")).DataType = ftDate;
     dsLogCron->ParamByName(QStringLiteral("pDataLog")).ParamType = TParamType::ptInput;
     DeclareFields(dsLogCron, this, kLogCronFields);
 
-    dsLogCrondata_log = static_cast<TDateTimeField*>(FindComponent(QStringLiteral("dsLogCrondata_log")));
-    dsLogCronaplic = static_cast<TWideMemoField*>(FindComponent(QStringLiteral("dsLogCronaplic")));
-    dsLogCrontip_mesaj = static_cast<TWideMemoField*>(FindComponent(QStringLiteral("dsLogCrontip_mesaj")));
-    dsLogCronmesaj = static_cast<TWideMemoField*>(FindComponent(QStringLiteral("dsLogCronmesaj")));
+    dsLogCrondata_log = Component<TDateTimeField>("dsLogCrondata_log");
+    dsLogCronaplic = Component<TWideMemoField>("dsLogCronaplic");
+    dsLogCrontip_mesaj = Component<TWideMemoField>("dsLogCrontip_mesaj");
+    dsLogCronmesaj = Component<TWideMemoField>("dsLogCronmesaj");
 }

@@ -1,6 +1,7 @@
 #include "reportservice/VuxWebReportService.h"
 
 #include "platform/rtl/units.h"
+#include "platform/soap/invokable.h"
 #include "platform/soap/typeregistry.h"
 
 #include <mutex>
@@ -270,41 +271,34 @@ void Exception::Setmessage_(int, const QString& Value)
 }
 const TIntfTypeInfo& VuxWebReport::TypeInfo()
 {
-    constexpr TParamPassing Const = TParamPassing::Const;
+    using I = VuxWebReport;
     static const TIntfTypeInfo info{
         QStringLiteral("VuxWebReport"),
         QUuid(QStringLiteral("{E1E647A0-804B-3C4B-EBFA-2963E28D9E0D}")),
         QStringLiteral("VuxWebReportService"),
         {
-            {"printConfInstPlata",
-             {{"accessPoint", Const, "accessClass"}, {"paramsCall", Const, "parametersClassListaDocCuData"}},
-             "TByteDynArray"},
-            {"printDoc", {{"accessPoint", Const, "accessClass"}, {"paramsCall", Const, "parametersClass"}}, "TByteDynArray"},
-            {"printDocFaraTip",
-             {{"accessPoint", Const, "accessClass"}, {"parametersClass", Const, "parametersClass"}},
-             "TByteDynArray"},
-            {"printFoaieParcurs",
-             {{"accessPoint", Const, "accessClass"}, {"parametersClass", Const, "parametersClass"}},
-             "TByteDynArray"},
-            {"printRaportUnParam",
-             {{"accessPoint", Const, "accessClass"}, {"parametersClass", Const, "parametersClass"}},
-             "TByteDynArray"},
-            {"printRaportDoiParam",
-             {{"accessPoint", Const, "accessClass"}, {"pTitluRaport", Const, "string"}, {"pWhere", Const, "string"}},
-             "TByteDynArray"},
-            {"printRaportDataList",
-             {{"accessPoint", Const, "accessClass"}, {"paramDataList", Const, "paramDataList"}},
-             "TByteDynArray"},
-            {"printRaportDataListOLD",
-             {{"accessPoint", Const, "accessClass"}, {"paramDataList", Const, "paramDataList"}},
-             "TByteDynArray"},
-            {"printSalRaportFaraParam", {{"accessPoint", Const, "accessClass"}}, "TByteDynArray"},
-            {"version", {}, "string"},
+            InvokableMethod<&I::printConfInstPlata>("printConfInstPlata", "accessPoint", "paramsCall"),
+            InvokableMethod<&I::printDoc>("printDoc", "accessPoint", "paramsCall"),
+            InvokableMethod<&I::printDocFaraTip>("printDocFaraTip", "accessPoint", "parametersClass"),
+            InvokableMethod<&I::printFoaieParcurs>("printFoaieParcurs", "accessPoint", "parametersClass"),
+            InvokableMethod<&I::printRaportUnParam>("printRaportUnParam", "accessPoint", "parametersClass"),
+            InvokableMethod<&I::printRaportDoiParam>("printRaportDoiParam", "accessPoint", "pTitluRaport", "pWhere"),
+            InvokableMethod<&I::printRaportDataList>("printRaportDataList", "accessPoint", "paramDataList"),
+            InvokableMethod<&I::printRaportDataListOLD>("printRaportDataListOLD", "accessPoint", "paramDataList"),
+            InvokableMethod<&I::printSalRaportFaraParam>("printSalRaportFaraParam", "accessPoint"),
+            InvokableMethod<&I::version>("version"),
         }};
     return info;
 }
 
 namespace {
+
+// The XML options words of the registration: every entry carries 8, every
+// method entry 1, and a byte-array result 4 on its method entry and on its
+// "return" entry.
+constexpr int kEveryEntry = 8;
+constexpr int kMethodEntry = 1;
+constexpr int kByteArrayResult = 4;
 
 // Registers the interface and the six types with the two registries. Each
 // interface and class is registered before anything that concerns it.
@@ -321,53 +315,15 @@ void RegisterReportService()
     inv.RegisterDefaultSOAPAction(intf, none);
     inv.RegisterInvokeOptions(intf, ioDocument);
 
-    inv.RegisterMethodInfo(intf, "printConfInstPlata", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printConfInstPlata", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printConfInstPlata", "paramsCall", none, none, 8);
-    inv.RegisterParamInfo(intf, "printConfInstPlata", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printDoc", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printDoc", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printDoc", "paramsCall", none, none, 8);
-    inv.RegisterParamInfo(intf, "printDoc", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printDocFaraTip", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printDocFaraTip", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printDocFaraTip", "parametersClass", none, none, 8);
-    inv.RegisterParamInfo(intf, "printDocFaraTip", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printFoaieParcurs", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printFoaieParcurs", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printFoaieParcurs", "parametersClass", none, none, 8);
-    inv.RegisterParamInfo(intf, "printFoaieParcurs", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printRaportUnParam", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printRaportUnParam", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportUnParam", "parametersClass", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportUnParam", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printRaportDoiParam", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printRaportDoiParam", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDoiParam", "pTitluRaport", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDoiParam", "pWhere", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDoiParam", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printRaportDataList", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printRaportDataList", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDataList", "paramDataList", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDataList", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printRaportDataListOLD", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printRaportDataListOLD", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDataListOLD", "paramDataList", none, none, 8);
-    inv.RegisterParamInfo(intf, "printRaportDataListOLD", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "printSalRaportFaraParam", none, returnName, 13);
-    inv.RegisterParamInfo(intf, "printSalRaportFaraParam", "accessPoint", none, none, 8);
-    inv.RegisterParamInfo(intf, "printSalRaportFaraParam", result, none, none, 12);
-
-    inv.RegisterMethodInfo(intf, "version", none, returnName, 9);
-    inv.RegisterParamInfo(intf, "version", result, none, none, 8);
+    // Each operation in declaration order: its method entry, its declared
+    // parameters under their own names, then its result as "return".
+    for (const TIntfMethodInfo& op : intf.Methods) {
+        const int resultOptions = op.ResultTypeName == QLatin1String("TByteDynArray") ? kByteArrayResult : 0;
+        inv.RegisterMethodInfo(intf, op.Name, none, returnName, kEveryEntry | kMethodEntry | resultOptions);
+        for (const TIntfParamInfo& p : op.Params)
+            inv.RegisterParamInfo(intf, op.Name, p.Name, none, none, kEveryEntry);
+        inv.RegisterParamInfo(intf, op.Name, result, none, none, kEveryEntry | resultOptions);
+    }
 
     TRemotableTypeRegistry& rem = RemClassRegistry();
     rem.RegisterXSClass(&parametersClass::ClassInfo(), ns, "parametersClass", none, false, ocDefault);

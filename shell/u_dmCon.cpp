@@ -1,6 +1,6 @@
 #include "shell/u_dmCon.h"
 
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 
 TdmCon* dmCon = nullptr;
 

@@ -1,8 +1,8 @@
 #include "shell/u_mLogin.h"
 
 #include "platform/net/httpclient.h"
-#include "platform/rtl/settings.h"
 #include "platform/rtl/sysutils.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 
 TmLogin* mLogin = nullptr;
@@ -145,7 +145,7 @@ void TmLogin::Button1Click(TObject*)
         // dropped first, so a retry never writes two rows.
         TPgQuery* log = dm->dsSuperLoginLogApl;
         log->Open();
-        if (log->State() == TDataSetState::dsInsert || log->State() == TDataSetState::dsEdit)
+        if (log->Editing())
             log->Cancel();
         log->Append();
         dm->dsSuperLoginLogAplutiliz->SetAsWideString(dm->glUser);

@@ -5,29 +5,15 @@ namespace {
 
 const QString kVersionText = QStringLiteral("smsDravon  v. 2022-06-22");
 
-TLabel* NewVersionLabel(TwMenuSmsDravon* f, const char* name, TFmxObject* parent, double x, double y, double w, double h)
+// The version label at the top right of a layout.
+void DeclareVersionLabel(TLabel* l, double x, double y, double w, double h)
 {
-    auto* l = new TLabel(f);
-    l->SetName(QString::fromLatin1(name));
-    l->SetParent(parent);
     l->SetAnchors(TAnchorKind::akTop | TAnchorKind::akRight);
     l->SetBounds(x, y, w, h);
     l->SetBold(true);
     l->SetFontColor(TAlphaColors::Tomato);
     l->SetTextAlign(TTextAlign::Trailing);
     l->SetText(kVersionText);
-    return l;
-}
-
-TButton* NewButton(TwMenuSmsDravon* f, const char* name, TFmxObject* parent, const QString& text, double x, double y,
-                   double w, double h)
-{
-    auto* b = new TButton(f);
-    b->SetName(QString::fromLatin1(name));
-    b->SetParent(parent);
-    b->SetBounds(x, y, w, h);
-    b->SetText(text);
-    return b;
 }
 
 }  // namespace
@@ -38,38 +24,40 @@ void TwMenuSmsDravon::LoadDeclaration()
     SetClientWidth(349);
     SetClientHeight(479);
 
-    LayoutLogin = new TLayout(this);
-    LayoutLogin->SetName(QStringLiteral("LayoutLogin"));
-    LayoutLogin->SetParent(this);
+    LayoutLogin = Add<TLayout>("LayoutLogin");
     LayoutLogin->SetAlign(TAlignLayout::Top);
     LayoutLogin->SetHeight(50);
 
-    ButtonLogin = NewButton(this, "ButtonLogin", LayoutLogin, QStringLiteral("Login"), 8, 8, 89, 34);
+    ButtonLogin = Add<TButton>("ButtonLogin", LayoutLogin);
+    ButtonLogin->SetBounds(8, 8, 89, 34);
+    ButtonLogin->SetText(QStringLiteral("Login"));
     ButtonLogin->SetDefault(true);
     ButtonLogin->SetPressedFontColor(TAlphaColors::Tomato);
     ButtonLogin->OnClick = MethodEvent(this, &TwMenuSmsDravon::ButtonLoginClick);
 
-    LabelVersiune1 = NewVersionLabel(this, "LabelVersiune1", LayoutLogin, 161, 8, 180, 23);
+    LabelVersiune1 = Add<TLabel>("LabelVersiune1", LayoutLogin);
+    DeclareVersionLabel(LabelVersiune1, 161, 8, 180, 23);
 
-    LayoutMeniu = new TLayout(this);
-    LayoutMeniu->SetName(QStringLiteral("LayoutMeniu"));
-    LayoutMeniu->SetParent(this);
+    LayoutMeniu = Add<TLayout>("LayoutMeniu");
     LayoutMeniu->SetAlign(TAlignLayout::Client);
 
-    ButtonNrTel = NewButton(this, "ButtonNrTel", LayoutMeniu, QStringLiteral("Numere de tefefon"), 8, 39, 113, 25);
+    ButtonNrTel = Add<TButton>("ButtonNrTel", LayoutMeniu);
+    ButtonNrTel->SetBounds(8, 39, 113, 25);
+    ButtonNrTel->SetText(QStringLiteral("Numere de tefefon"));
     ButtonNrTel->SetPressedFontColor(TAlphaColors::Tomato);
     ButtonNrTel->OnClick = MethodEvent(this, &TwMenuSmsDravon::ButtonNrTelClick);
 
-    LabelVersiune2 = NewVersionLabel(this, "LabelVersiune2", LayoutMeniu, 193, 8, 148, 23);
+    LabelVersiune2 = Add<TLabel>("LabelVersiune2", LayoutMeniu);
+    DeclareVersionLabel(LabelVersiune2, 193, 8, 148, 23);
 
-    LabelNumeFirma = new TLabel(this);
-    LabelNumeFirma->SetName(QStringLiteral("LabelNumeFirma"));
-    LabelNumeFirma->SetParent(LayoutMeniu);
+    LabelNumeFirma = Add<TLabel>("LabelNumeFirma", LayoutMeniu);
     LabelNumeFirma->SetBounds(8, 8, 169, 23);
     LabelNumeFirma->SetBold(true);
     LabelNumeFirma->SetText(QStringLiteral("Nume firma"));
 
-    ButtonLogSms = NewButton(this, "ButtonLogSms", LayoutMeniu, QStringLiteral("Log SMS-uri"), 8, 72, 113, 22);
+    ButtonLogSms = Add<TButton>("ButtonLogSms", LayoutMeniu);
+    ButtonLogSms->SetBounds(8, 72, 113, 22);
+    ButtonLogSms->SetText(QStringLiteral("Log SMS-uri"));
     ButtonLogSms->OnClick = MethodEvent(this, &TwMenuSmsDravon::ButtonLogSmsClick);
 
     OnCreate = MethodEvent(this, &TwMenuSmsDravon::FormCreate);

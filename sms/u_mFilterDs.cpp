@@ -4,6 +4,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/grid.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 const QString NoFilteringText = QStringLiteral("No filtering...");
@@ -19,19 +20,6 @@ QString StateText(const QString& s)
 {
     return s.left(kStateTextSize);
 }
-
-// Runs the code when the scope ends, also when it ends by an exception.
-template <class F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : f_(std::move(f)) {}
-    ~ScopeExit() { f_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F f_;
-};
 
 }  // namespace
 
@@ -71,10 +59,14 @@ void TmFilterDs::FormActivate(TObject*)
     GroupBox1->SetEnabled(ds->Active() && HasColumn());
     ds->SetFilterOptions(foCaseInsensitive);
 
-    // The same caller as last time finds the dialog as it left it.
-    if (newLant == oldLant)
+    // The same caller as last time finds the dialog as it left it; only inputs
+    // chosen while its dataset was closed now follow the column.
+    if (newLant == oldLant) {
+        if (columnChosenWhileClosed && ds->Active())
+            WithTextBoxDetached([this] { ComboBoxFilterChange(ComboBoxFilter); });
         return;
-    const ScopeExit enableGroup([this] { GroupBox1->SetEnabled(ds->Active() && HasColumn()); });
+    }
+    const auto enableGroup = qScopeGuard([this] { GroupBox1->SetEnabled(ds->Active() && HasColumn()); });
     oldLant = newLant;
     ComboBoxFilter->Clear();
     const int columns = std::min(lk->GridControl()->ColumnCount(), int(lk->Columns().size()));
@@ -86,14 +78,11 @@ void TmFilterDs::FormActivate(TObject*)
     if (FDMemTable1->Locate(QStringLiteral("lant"), StateText(newLant))) {
         // A caller seen before: its column and text come back, its filter
         // stays as the dataset holds it.
-        EditFilter->OnChangeTracking = nullptr;
-        {
-            const ScopeExit reattach(
-                [this] { EditFilter->OnChangeTracking = MethodEvent(this, &TmFilterDs::EditFilterChangeTracking); });
+        WithTextBoxDetached([this] {
             ComboBoxFilter->SetItemIndex(FDMemTable1index_camp->AsInteger());
             if (HasColumn() && ds->Active() && ColumnKind(Column()) == TColumnKind::Text)
                 EditFilter->SetText(FDMemTable1edit_filter->AsWideString());
-        }
+        });
         const QString saved = FDMemTable1filtru->AsWideString();
         LabelFilter1->SetText(saved.isEmpty() ? NoFilteringText : saved);
     } else {
@@ -129,9 +118,15 @@ void TmFilterDs::FormDeactivate(TObject*)
 // that emptying the text box removes a "like" filter.
 void TmFilterDs::ComboBoxFilterChange(TObject*)
 {
-    // Nothing chosen, or no field definitions to tell the kind by.
-    if (!HasColumn() || !ds || !ds->Active())
+    columnChosenWhileClosed = false;
+    if (!HasColumn())
         return;
+    // No field definitions to tell the kind by: the next activation over the
+    // open dataset shows the input.
+    if (!ds || !ds->Active()) {
+        columnChosenWhileClosed = true;
+        return;
+    }
     const QString c = Column();
     switch (ColumnKind(c)) {
     case TColumnKind::Boolean:
@@ -155,6 +150,14 @@ void TmFilterDs::ComboBoxFilterChange(TObject*)
         DateEditFilter->SetVisible(false);
         break;
     }
+}
+
+void TmFilterDs::WithTextBoxDetached(const std::function<void()>& step)
+{
+    EditFilter->OnChangeTracking = nullptr;
+    const auto reattach =
+        qScopeGuard([this] { EditFilter->OnChangeTracking = MethodEvent(this, &TmFilterDs::EditFilterChangeTracking); });
+    step();
 }
 
 void TmFilterDs::ShowFilterInLabels()

@@ -13,6 +13,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
+#include <functional>
+
 // Written into the labels whenever no filter is set.
 extern const QString NoFilteringText;
 
@@ -62,12 +64,18 @@ private:
     TColumnKind ColumnKind(const QString& column) const;
     bool HasColumn() const { return ComboBoxFilter->Selected() != nullptr; }
     QString Column() const { return ComboBoxFilter->Selected()->Text(); }
+    // Runs the step with the text box's handler detached, so that writing the
+    // box touches no filter; attaches it again afterwards, also on failure.
+    void WithTextBoxDetached(const std::function<void()>& step);
     void SetFixedFilter(const QString& text);
     void ShowFilterInLabels();
 
     QString newLant;  // caller key of the current activation
     QString oldLant;  // caller key for which the column list was last built
     TDataSet* ds = nullptr;
+    // The selected column was chosen over a closed dataset, whose column
+    // kinds are unknown: the inputs shown may not fit it.
+    bool columnChosenWhileClosed = false;
 };
 
 extern TmFilterDs* mFilterDs;

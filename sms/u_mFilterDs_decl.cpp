@@ -7,21 +7,11 @@
 namespace {
 
 const TFieldDecl kStateFields[] = {
-    {"lant", ftWideString, 1000},
-    {"edit_filter", ftWideString, 1000},
-    {"index_camp", ftInteger},
-    {"filtru", ftWideString, 1000},
+    {.name = "lant", .type = ftWideString, .size = 1000},
+    {.name = "edit_filter", .type = ftWideString, .size = 1000},
+    {.name = "index_camp", .type = ftInteger},
+    {.name = "filtru", .type = ftWideString, .size = 1000},
 };
-
-template <class T>
-T* NewControl(TmFilterDs* form, TFmxObject* parent, const char* name, double x, double y, double w, double h)
-{
-    auto* c = new T(form);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(x, y, w, h);
-    return c;
-}
 
 }  // namespace
 
@@ -31,50 +21,58 @@ void TmFilterDs::LoadDeclaration()
     SetClientWidth(492);
     SetClientHeight(56);
 
-    GroupBox1 = NewControl<TGroupBox>(this, this, "GroupBox1", 0, 0, 489, 56);
+    GroupBox1 = Add<TGroupBox>("GroupBox1");
+    GroupBox1->SetBounds(0, 0, 489, 56);
     GroupBox1->SetText(QStringLiteral("Filter by"));
     GroupBox1->SetEnabled(false);
 
-    ComboBoxFilter = NewControl<TComboBox>(this, GroupBox1, "ComboBoxFilter", 8, 16, 137, 25);
+    ComboBoxFilter = Add<TComboBox>("ComboBoxFilter", GroupBox1);
+    ComboBoxFilter->SetBounds(8, 16, 137, 25);
 
-    EditFilter = NewControl<TEdit>(this, GroupBox1, "EditFilter", 151, 16, 176, 25);
+    EditFilter = Add<TEdit>("EditFilter", GroupBox1);
+    EditFilter->SetBounds(151, 16, 176, 25);
     EditFilter->SetTextPrompt(QStringLiteral("Filter..."));
 
-    ButtonTrue = NewControl<TButton>(this, GroupBox1, "ButtonTrue", 162, 16, 70, 25);
-    ButtonTrue->SetText(QStringLiteral("True"));
+    // The Boolean inputs, the null tests and "Clear Filter".
+    const struct {
+        TButton*& button;
+        const char* name;
+        const char* text;
+        double x, y, w, h;
+    } buttons[] = {
+        {ButtonTrue, "ButtonTrue", "True", 162, 16, 70, 25},
+        {ButtonFalse, "ButtonFalse", "False", 244, 16, 70, 25},
+        {ButtonIsNull, "ButtonIsNull", "Is Null", 333, 13, 70, 17},
+        {ButtonFilterClear, "ButtonFilterClear", "Clear Filter", 411, 16, 70, 25},
+        {ButtonIsNotNull, "ButtonIsNotNull", "Is Not Null", 333, 32, 70, 17},
+    };
+    for (const auto& b : buttons) {
+        b.button = Add<TButton>(b.name, GroupBox1);
+        b.button->SetBounds(b.x, b.y, b.w, b.h);
+        b.button->SetText(QString::fromLatin1(b.text));
+    }
 
-    ButtonFalse = NewControl<TButton>(this, GroupBox1, "ButtonFalse", 244, 16, 70, 25);
-    ButtonFalse->SetText(QStringLiteral("False"));
-
-    ButtonIsNull = NewControl<TButton>(this, GroupBox1, "ButtonIsNull", 333, 13, 70, 17);
-    ButtonIsNull->SetText(QStringLiteral("Is Null"));
-
-    ButtonFilterClear = NewControl<TButton>(this, GroupBox1, "ButtonFilterClear", 411, 16, 70, 25);
-    ButtonFilterClear->SetText(QStringLiteral("Clear Filter"));
-
-    ButtonIsNotNull = NewControl<TButton>(this, GroupBox1, "ButtonIsNotNull", 333, 32, 70, 17);
-    ButtonIsNotNull->SetText(QStringLiteral("Is Not Null"));
-
-    DateEditFilter = NewControl<TDateEdit>(this, GroupBox1, "DateEditFilter", 152, 16, 100, 25);
+    DateEditFilter = Add<TDateEdit>("DateEditFilter", GroupBox1);
+    DateEditFilter->SetBounds(152, 16, 100, 25);
     DateEditFilter->SetDate(DateToDateTime(QDate(2021, 9, 30)));
 
-    LabelFilter1 = NewControl<TLabel>(this, GroupBox1, "LabelFilter1", 8, 42, 297, 12);
+    LabelFilter1 = Add<TLabel>("LabelFilter1", GroupBox1);
+    LabelFilter1->SetBounds(8, 42, 297, 12);
     LabelFilter1->SetText(NoFilteringText);
     LabelFilter1->SetFontSize(10);
     LabelFilter1->SetFontColor(TAlphaColors::Tomato);
 
     // The per-caller state: in memory only, no key, empty texts kept.
-    FDMemTable1 = new TFDMemTable(this);
-    FDMemTable1->SetName(QStringLiteral("FDMemTable1"));
+    FDMemTable1 = Add<TFDMemTable>("FDMemTable1");
     FDMemTable1->ResourceOptions.SilentMode = true;
     FDMemTable1->UpdateOptions.AutoCommitUpdates = true;
     FDMemTable1->CheckRequired = false;
     FDMemTable1->EmptyStringsAsNull = false;
     DeclareFields(FDMemTable1, this, kStateFields);
-    FDMemTable1lant = static_cast<TWideStringField*>(FindComponent(QStringLiteral("FDMemTable1lant")));
-    FDMemTable1edit_filter = static_cast<TWideStringField*>(FindComponent(QStringLiteral("FDMemTable1edit_filter")));
-    FDMemTable1filtru = static_cast<TWideStringField*>(FindComponent(QStringLiteral("FDMemTable1filtru")));
-    FDMemTable1index_camp = static_cast<TIntegerField*>(FindComponent(QStringLiteral("FDMemTable1index_camp")));
+    FDMemTable1lant = Component<TWideStringField>("FDMemTable1lant");
+    FDMemTable1edit_filter = Component<TWideStringField>("FDMemTable1edit_filter");
+    FDMemTable1filtru = Component<TWideStringField>("FDMemTable1filtru");
+    FDMemTable1index_camp = Component<TIntegerField>("FDMemTable1index_camp");
 
     OnActivate = MethodEvent(this, &TmFilterDs::FormActivate);
     OnDeactivate = MethodEvent(this, &TmFilterDs::FormDeactivate);

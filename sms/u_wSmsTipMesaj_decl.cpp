@@ -7,8 +7,8 @@
 namespace {
 
 const TFieldDecl kSmsTipMesajFields[] = {
-    {"sms_tip_mesaj", ftWideString, 41, true, false},
-    {"sms_tip_mesaj_obs", ftWideMemo, 0, false, false},
+    {.name = "sms_tip_mesaj", .type = ftWideString, .size = 41, .required = true},
+    {.name = "sms_tip_mesaj_obs", .type = ftWideMemo},
 };
 
 }  // namespace
@@ -20,80 +20,56 @@ void TwSmsTipMesaj::LoadDeclaration()
     SetClientHeight(411);
     OnShow = MethodEvent(this, &TwSmsTipMesaj::FormShow);
 
-    dsSmsTipMesaj = new TPgQuery(this);
-    dsSmsTipMesaj->SetName(QStringLiteral("dsSmsTipMesaj"));
+    dsSmsTipMesaj = Add<TPgQuery>("dsSmsTipMesaj");
     dsSmsTipMesaj->SetSQL({"select *", "from sms_tip_mesaj", "order by sms_tip_mesaj", ";"});
-    Application->RequireReference(QStringLiteral("dmCon"), QStringLiteral("conVux"), [q = dsSmsTipMesaj](TComponent* c) {
-        q->SetConnection(static_cast<TPgConnection*>(c));
-    });
+    Application->RequireReference<TPgConnection>("dmCon", "conVux",
+                                                 [q = dsSmsTipMesaj](TPgConnection* c) { q->SetConnection(c); });
     DeclareFields(dsSmsTipMesaj, this, kSmsTipMesajFields);
-    dsSmsTipMesajsms_tip_mesaj = static_cast<TWideStringField*>(FindComponent(QStringLiteral("dsSmsTipMesajsms_tip_mesaj")));
-    dsSmsTipMesajsms_tip_mesaj_obs =
-        static_cast<TWideMemoField*>(FindComponent(QStringLiteral("dsSmsTipMesajsms_tip_mesaj_obs")));
+    dsSmsTipMesajsms_tip_mesaj = Component<TWideStringField>("dsSmsTipMesajsms_tip_mesaj");
+    dsSmsTipMesajsms_tip_mesaj_obs = Component<TWideMemoField>("dsSmsTipMesajsms_tip_mesaj_obs");
 
-    Layout1 = new TLayout(this);
-    Layout1->SetName(QStringLiteral("Layout1"));
-    Layout1->SetParent(this);
+    Layout1 = Add<TLayout>("Layout1");
     Layout1->SetAlign(TAlignLayout::Top);
     Layout1->SetHeight(42);
 
-    Label1 = new TLabel(this);
-    Label1->SetName(QStringLiteral("Label1"));
-    Label1->SetParent(Layout1);
+    Label1 = Add<TLabel>("Label1", Layout1);
     Label1->SetBounds(8, 8, 300, 26);
     Label1->SetText(QStringLiteral("Tipuri de mesaje"));
     Label1->SetFontSize(15);
     Label1->SetBold(true);
     Label1->SetFontColor(TAlphaColors::Tomato);
 
-    Layout2 = new TLayout(this);
-    Layout2->SetName(QStringLiteral("Layout2"));
-    Layout2->SetParent(this);
+    Layout2 = Add<TLayout>("Layout2");
     Layout2->SetAlign(TAlignLayout::Client);
 
-    Grid1 = new TGrid(this);
-    Grid1->SetName(QStringLiteral("Grid1"));
-    Grid1->SetParent(Layout2);
+    Grid1 = Add<TGrid>("Grid1", Layout2);
     Grid1->SetAlign(TAlignLayout::Client);
     Grid1->SetOptions(TGridOption::AlternatingRowBackground | TGridOption::Editing | TGridOption::ColumnResize |
                       TGridOption::ColumnMove | TGridOption::ColLines | TGridOption::RowLines | TGridOption::RowSelect |
                       TGridOption::Header | TGridOption::HeaderClick | TGridOption::AutoDisplacement);
 
-    Layout3 = new TLayout(this);
-    Layout3->SetName(QStringLiteral("Layout3"));
-    Layout3->SetParent(this);
+    Layout3 = Add<TLayout>("Layout3");
     Layout3->SetAlign(TAlignLayout::Bottom);
     Layout3->SetHeight(51);
 
-    ButtonOk = new TButton(this);
-    ButtonOk->SetName(QStringLiteral("ButtonOk"));
-    ButtonOk->SetParent(Layout3);
+    ButtonOk = Add<TButton>("ButtonOk", Layout3);
     ButtonOk->SetBounds(416, 16, 80, 25);
     ButtonOk->SetAnchors(TAnchorKind::akRight | TAnchorKind::akBottom);
     ButtonOk->SetText(QStringLiteral("OK"));
     ButtonOk->SetModalResult(mrOk);
     ButtonOk->SetPressedFontColor(TAlphaColors::Tomato);
 
-    BindSourceDB1 = new TBindSourceDB(this);
-    BindSourceDB1->SetName(QStringLiteral("BindSourceDB1"));
+    BindSourceDB1 = Add<TBindSourceDB>("BindSourceDB1");
     BindSourceDB1->SetDataSet(dsSmsTipMesaj);
 
-    BindingsList1 = new TBindingsList(this);
-    BindingsList1->SetName(QStringLiteral("BindingsList1"));
+    BindingsList1 = Add<TBindingsList>("BindingsList1");
 
     LinkGridToDataSourceBindSourceDB1 = new TLinkGridToDataSource(BindingsList1);
     LinkGridToDataSourceBindSourceDB1->SetName(QStringLiteral("LinkGridToDataSourceBindSourceDB1"));
-    {
-        TLinkGridColumn type;
-        type.MemberName = QStringLiteral("sms_tip_mesaj");
-        type.Width = 350;
-        type.ReadOnly = true;
-        TLinkGridColumn note;
-        note.MemberName = QStringLiteral("sms_tip_mesaj_obs");
-        note.Width = 100;
-        note.ReadOnly = true;
-        LinkGridToDataSourceBindSourceDB1->Columns() = {type, note};
-    }
+    LinkGridToDataSourceBindSourceDB1->Columns() = {
+        {.MemberName = QStringLiteral("sms_tip_mesaj"), .Width = 350, .ReadOnly = true},
+        {.MemberName = QStringLiteral("sms_tip_mesaj_obs"), .Width = 100, .ReadOnly = true},
+    };
     LinkGridToDataSourceBindSourceDB1->SetDataSource(BindSourceDB1);
     LinkGridToDataSourceBindSourceDB1->SetGridControl(Grid1);
 }

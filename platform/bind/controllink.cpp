@@ -1,6 +1,7 @@
 #include "platform/bind/controllink.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 
 TLinkControlToField::TLinkControlToField(TComponent* owner) : TComponent(owner) {}
 
@@ -113,7 +114,7 @@ void TLinkControlToField::SourceDataEvent(TDataSet* ds, TDataEvent ev)
             ShowField();
         return;
     case TDataEvent::StateChanged:
-        if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert)
+        if (ds->Editing())
             return;
         pending_ = false;  // posted or cancelled
         ShowField();
@@ -142,12 +143,9 @@ void TLinkControlToField::Typed()
             return;
         }
         pending_ = true;
-        if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert) {
+        if (!ds->Editing()) {
             busy_ = true;
-            struct Done {
-                bool& b;
-                ~Done() { b = false; }
-            } done{busy_};
+            const auto done = qScopeGuard([this] { busy_ = false; });
             ds->Edit();  // an empty dataset gets its first row
         }
     });
@@ -170,11 +168,8 @@ void TLinkControlToField::WritePending()
     const QString text = control_->Text();
     {
         busy_ = true;
-        struct Done {
-            bool& b;
-            ~Done() { b = false; }
-        } done{busy_};
-        if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
+        const auto done = qScopeGuard([this] { busy_ = false; });
+        if (!ds->Editing())
             ds->Edit();
         f->SetAsWideString(text);
     }

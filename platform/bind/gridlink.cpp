@@ -5,24 +5,20 @@
 #include <QItemSelectionModel>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <utility>
 
 // ---------------------------------------------------------------- helpers
 
 namespace {
 
-// Runs to the end of a scope with a flag raised.
-struct FlagScope {
-    bool& flag;
-    bool old;
-    explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-    ~FlagScope() { flag = old; }
-};
-
-bool Editing(const TDataSet* ds)
+// Raises a flag until the end of the scope, then puts its old value back.
+[[nodiscard]] auto RaiseFlag(bool& flag)
 {
-    return ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert;
+    const bool old = std::exchange(flag, true);
+    return qScopeGuard([&flag, old] { flag = old; });
 }
 
 }  // namespace
@@ -269,7 +265,7 @@ void TLinkGridToDataSource::Impl::WriteCell(int row, int column, const QString& 
     // An editor closed without a change leaves the record as it is.
     if (text == f->CellText(ds->CellAt(cur, f)))
         return;
-    if (!Editing(ds))
+    if (!ds->Editing())
         ds->Edit();
     f->SetAsWideString(text);
 }
@@ -283,7 +279,7 @@ QWidget* TLinkGridToDataSource::Impl::Delegate::createEditor(QWidget* parent, co
         if (!ds)
             return;
         impl->MoveTo(index.row());
-        if (!Editing(ds))
+        if (!ds->Editing())
             ds->Edit();
     });
     if (!ok)
@@ -335,7 +331,7 @@ void TLinkGridToDataSource::Impl::Selection::setCurrentIndex(const QModelIndex& 
     }
     const int row = index.row(), column = index.column();
     const bool moved = DispatchEvent([this, row] {
-        FlagScope s(impl_->syncing_);
+        const auto s = RaiseFlag(impl_->syncing_);
         impl_->MoveTo(row);
     });
     if (!moved) {
@@ -344,7 +340,7 @@ void TLinkGridToDataSource::Impl::Selection::setCurrentIndex(const QModelIndex& 
         impl_->SyncCurrent(false);
         return;
     }
-    FlagScope s(impl_->syncing_);
+    const auto s = RaiseFlag(impl_->syncing_);
     const int cur = ds->Active() ? ds->CurrentIndex() : -1;
     QItemSelectionModel::setCurrentIndex(cur >= 0 ? model()->index(cur, column) : QModelIndex(), command);
 }
@@ -377,7 +373,7 @@ void TLinkGridToDataSource::Impl::Selection::select(const QItemSelection& select
 
 void TLinkGridToDataSource::Impl::SyncCurrent(bool scroll)
 {
-    FlagScope s(syncing_);
+    const auto s = RaiseFlag(syncing_);
     TDataSet* ds = ActiveDataSet();
     const int cur = ds ? ds->CurrentIndex() : -1;
     if (cur < 0 || cur >= model_.rowCount() || model_.columnCount() == 0) {
@@ -560,7 +556,7 @@ void TLinkGridToDataSource::SourceDataEvent(TDataSet* ds, TDataEvent ev)
         impl_->model_.RowChanged(ds->CurrentIndex());
         return;
     case TDataEvent::StateChanged:
-        if (!Editing(ds))
+        if (!ds->Editing())
             impl_->CloseEditor();  // posted or cancelled: an open editor has nothing left to say
         impl_->model_.RowChanged(ds->CurrentIndex());
         return;

@@ -22,7 +22,7 @@ struct TLinkGridColumn {
     QString MemberName;
     int Width = -1;
     bool ReadOnly = false;
-    QString Header;
+    QString Header{};
 };
 
 class TLinkGridToDataSource : public TComponent, private TBindSourceClient {

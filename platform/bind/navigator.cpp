@@ -100,7 +100,7 @@ bool TBindNavigator::CanAct(TNavigateButton b) const
     if (!ds || !ds->Active())
         return false;
     const TDataSetState st = ds->State();
-    const bool editing = st == TDataSetState::dsEdit || st == TDataSetState::dsInsert;
+    const bool editing = ds->Editing();
     const int rows = ds->ViewRowCount();
     const int cur = ds->CurrentIndex();
     switch (b) {

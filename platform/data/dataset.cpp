@@ -249,31 +249,52 @@ void TDataSet::Close()
         AfterClose(this);
 }
 
-void TDataSet::PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex)
+TDataSet::RowMark TDataSet::MarkCurrentRow() const
+{
+    RowMark mark;
+    const uint32_t h = CurrentHandle();
+    if (h == kNoRow)
+        return mark;
+    std::vector<int> keys = RowKeyColumns();
+    if (keys.empty()) {
+        keys.resize(size_t(store_.Columns()));
+        std::iota(keys.begin(), keys.end(), 0);
+    }
+    for (int k : keys)
+        if (k >= 0 && k < store_.Columns())
+            mark.cells.push_back({k < fieldDefs_.Count() ? fieldDefs_[k].Name : QString(), k, TCell::FromRef(store_.Cell(h, k))});
+    return mark;
+}
+
+void TDataSet::PositionAfterReopen(const RowMark& mark, int oldIndex)
 {
     const auto& vis = Visible();
     int found = -1;
-    if (!oldRow.empty()) {
-        std::vector<int> keys = RowKeyColumns();
-        if (keys.empty()) {
-            keys.resize(size_t(store_.Columns()));
-            std::iota(keys.begin(), keys.end(), 0);
+    // The marked columns in the new result: the same place when it still has
+    // the same name, else the column of that name.
+    std::vector<std::pair<int, const TCell*>> keys;
+    bool usable = !mark.cells.empty();
+    for (const RowMark::Cell& c : mark.cells) {
+        int col = c.column;
+        if (col >= store_.Columns() || (col < fieldDefs_.Count() && fieldDefs_[col].Name != c.name))
+            col = fieldDefs_.IndexOf(c.name);
+        if (col < 0 || col >= store_.Columns()) {
+            usable = false;
+            break;
         }
-        for (size_t i = 0; i < vis.size() && found < 0; ++i) {
-            bool same = true;
-            for (int k : keys) {
-                if (size_t(k) >= oldRow.size())
-                    continue;
-                const TCellRef c = store_.Cell(vis[i], k);
-                const TCell& o = oldRow[size_t(k)];
-                if (c.isNull != o.isNull || (!c.isNull && (c.len != o.data.size() || memcmp(c.data, o.data.constData(), size_t(c.len)) != 0))) {
-                    same = false;
-                    break;
-                }
+        keys.emplace_back(col, &c.value);
+    }
+    for (size_t i = 0; usable && i < vis.size() && found < 0; ++i) {
+        bool same = true;
+        for (const auto& [k, o] : keys) {
+            const TCellRef c = store_.Cell(vis[i], k);
+            if (c.isNull != o->isNull || (!c.isNull && (c.len != o->data.size() || memcmp(c.data, o->data.constData(), size_t(c.len)) != 0))) {
+                same = false;
+                break;
             }
-            if (same)
-                found = int(i);
         }
+        if (same)
+            found = int(i);
     }
     if (found < 0)
         found = vis.empty() ? -1 : std::min(std::max(oldIndex, 0), int(vis.size()) - 1);
@@ -281,24 +302,51 @@ void TDataSet::PositionAfterReopen(const std::vector<TCell>& oldRow, int oldInde
     SetCursor(found, false);
 }
 
+void TDataSet::ReleaseRows()
+{
+    rows_.clear();
+    rows_.shrink_to_fit();
+    view_.clear();
+    view_.shrink_to_fit();
+    store_.Reset(nullptr, store_.Columns());
+    cur_ = -1;
+    eof_ = bof_ = true;
+    calcHandle_ = kNoRow;
+}
+
 void TDataSet::Refresh()
 {
     CheckActive();
+    // A pending edit is posted first; when that fails nothing else happens.
     CheckBrowseMode();
-    std::vector<TCell> oldRow;
-    if (cur_ >= 0)
-        oldRow = store_.RowCells(CurrentHandle());
+    const RowMark mark = MarkCurrentRow();
     const int oldIndex = cur_;
-    InternalOpen();
-    calcHandle_ = kNoRow;
+    const bool reread = RefreshRereads();
     try {
+        if (reread) {
+            // The old rows go before the new ones come, so that the peak is
+            // one set of rows, not two.
+            ReleaseRows();
+            InternalOpen();
+        }
+        calcHandle_ = kNoRow;
         CompileFilter();
+        ApplyFilter();
     } catch (...) {
-        filterExpr_.reset();
+        if (reread) {
+            // Nothing of the old rows is left to show: closed, as after a
+            // failed open. Parameters, filter text, filtered flag and filter
+            // options stay for the next open.
+            Close();
+        } else {
+            // The rows are still here; the filter expression is dropped.
+            filterExpr_.reset();
+            view_.clear();
+            SetCursor(oldIndex, false);
+        }
         throw;
     }
-    ApplyFilter();
-    PositionAfterReopen(oldRow, oldIndex);
+    PositionAfterReopen(mark, oldIndex);
     eof_ = Visible().empty();
     bof_ = cur_ <= 0;
     Notify(TDataEvent::DataSetChanged);

@@ -47,7 +47,11 @@ public:
     bool Active() const { return state_ != TDataSetState::dsInactive; }
     void SetActive(bool v) { v ? Open() : Close(); }
     // Ends a pending edit (posted when it changed something), reads again and
-    // keeps the position when the row is still there.
+    // keeps the filter, and the position when the row is still there. The old
+    // rows are let go before the new ones are read, so a refresh never holds
+    // two copies; a refresh that fails therefore leaves the dataset closed,
+    // as a failed open does, with its parameters and filter kept for the next
+    // open.
     void Refresh();
 
     // Navigation over the visible (filtered) rows.
@@ -125,6 +129,9 @@ protected:
     virtual void InternalDelete(const std::vector<TCell>& row);
     virtual void InternalRefreshRecord(std::vector<TCell>& row);
     virtual void InternalClose() {}
+    // Whether a refresh reads the rows again from their source (false for a
+    // dataset whose rows live only in it).
+    virtual bool RefreshRereads() const { return true; }
     // Store columns that identify a row across a re-read (empty: all columns).
     virtual std::vector<int> RowKeyColumns() const { return {}; }
     // Makes the rows visible after InternalOpen filled rows_.
@@ -162,7 +169,20 @@ private:
     void RunCalcFields(uint32_t handle);
     void SetState(TDataSetState s);
     std::vector<TCell> CalcRow(uint32_t handle);
-    void PositionAfterReopen(const std::vector<TCell>& oldRow, int oldIndex);
+    // What identifies the current row across a re-read: the values of its key
+    // columns, each with the column's name and place.
+    struct RowMark {
+        struct Cell {
+            QString name;
+            int column;
+            TCell value;
+        };
+        std::vector<Cell> cells;
+    };
+    RowMark MarkCurrentRow() const;
+    void PositionAfterReopen(const RowMark& mark, int oldIndex);
+    // Lets go of every row; the dataset stays active with none.
+    void ReleaseRows();
     class RecordScope;
     static constexpr uint32_t kNoRow = UINT32_MAX;
     static constexpr uint32_t kEditRow = UINT32_MAX - 1;

@@ -5,6 +5,9 @@
 
 #include <span>
 
+// One persistent field, written with designated initialisers so that every
+// flag is named: {.name = "emitent", .type = ftWideString, .size = 100,
+// .required = true}.
 struct TFieldDecl {
     const char* name;
     TFieldType type;

@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
+
 namespace {
 constexpr int kFormatVersion = 15;
 
@@ -55,6 +59,33 @@ QJsonValue CellToJson(const TCellRef& c, TFieldType t)
     case ftFloat: return pgtext::ToDouble(c);
     default: return QString::fromUtf8(c.data, c.len);
     }
+}
+
+// Why a write stopped, in the operator's words.
+QString WriteErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("the disk is full");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EFBIG: return QStringLiteral("the file is too large: it passes the size limit for files");
+    default: return QString::fromStdString(std::generic_category().message(error));
+    }
+}
+
+// Writes all of data; an empty text when it did, else why not.
+QString WriteAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return WriteErrorText(n < 0 ? errno : ENOSPC);  // 0 written: nothing more fits
+    }
+    return QString();
 }
 
 bool JsonToCell(const QJsonValue& v, TFieldType t, TCell* out)
@@ -162,14 +193,14 @@ void TFDMemTable::SaveToFile(const QString& path, TFDStorageFormat format)
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
-    // The size check catches a short write that the file layer let pass (a
-    // full disk or a file size limit), so a cut file never replaces the old one.
-    if (f.write(body) != body.size() || !f.flush() || f.size() != body.size()) {
-        const QString why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("the file was cut short");
+    // Written straight to the file, so a short write tells why it stopped; a
+    // cut file never replaces the old one.
+    const QString failed = WriteAll(f.handle(), body);
+    if (!failed.isEmpty()) {
         f.cancelWriting();
-        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, why));
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, failed));
     }
     if (!f.commit())
         DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));

@@ -27,6 +27,7 @@ public:
 
 protected:
     void InternalOpen() override;
+    bool RefreshRereads() const override { return false; }  // the rows live only here
 
 private:
     // Description and rows of a file being loaded, taken by the next open.

@@ -1,5 +1,7 @@
 #include "platform/data/pgconnection.h"
 
+#include "platform/rtl/busy.h"
+
 #include <QScopeGuard>
 
 #include <libpq-fe.h>
@@ -105,6 +107,7 @@ void TPgConnection::Disconnect()
 
 void TPgConnection::Connect()
 {
+    const TBusyScope busy;
     if (conn_) {
         if (PQstatus(conn_) == CONNECTION_OK)
             return;
@@ -147,7 +150,9 @@ void TPgConnection::Connect()
         add("client_encoding", "UTF8");
     // A known session: ISO dates, shortest exact floats.
     add("options", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3");
-    add("application_name", "vOdoDodizo");
+    const QByteArray appName = ApplicationName.toUtf8();
+    if (!appName.isEmpty())
+        add("application_name", appName.constData());
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
@@ -232,8 +237,20 @@ void PgCheckResult(PGconn* conn, PGresult* res, const QByteArray& sql)
     throw EPgError(msg, state, QString::fromUtf8(sql));
 }
 
+void PgCheckParamValues(const std::vector<TPgParamValue>& params, const QByteArray& sql)
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!params[i].isNull && params[i].text.contains('\0'))
+            throw EPgError(QStringLiteral("A value holds a NUL character (code 0), which the database cannot store; "
+                                          "nothing was sent (parameter $%1)")
+                               .arg(i + 1),
+                           QStringLiteral("22021"), QString::fromUtf8(sql));
+}
+
 TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    PgCheckParamValues(params, sql);
+    const TBusyScope busy;
     std::vector<const char*> values(params.size());
     std::vector<unsigned> types(params.size());
     std::vector<int> lengths(params.size()), formats(params.size(), 0);
@@ -256,6 +273,8 @@ TPgResultPtr TPgConnection::ExecAcquired(const QByteArray& sql, const std::vecto
 
 TPgResultPtr TPgConnection::Exec(const QByteArray& sql, const std::vector<TPgParamValue>& params)
 {
+    PgCheckParamValues(params, sql);  // before connecting
+    const TBusyScope busy;
     Acquire();
     const auto release = qScopeGuard([this] { Release(); });
     return ExecAcquired(sql, params);

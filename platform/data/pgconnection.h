@@ -88,6 +88,8 @@ public:
     void SetPassword(const QString& v);  // never readable back
     bool LoginPrompt = false;            // the layer never asks for credentials
     int ConnectionTimeout = 15;          // seconds
+    // Sent as application_name when not empty: how the server lists the client.
+    QString ApplicationName;
 
     struct {
         TSSLMode Mode = smDisable;
@@ -136,6 +138,12 @@ private:
     int users_ = 0;
     int physicalConnects_ = 0;
 };
+
+// Raises EPgError when a value cannot be sent: libpq takes a text value up to
+// its first NUL character, and PostgreSQL text cannot hold one, so a value
+// with a NUL would reach the server cut short. Exec checks before anything is
+// sent; callers that open a transaction first check before that.
+void PgCheckParamValues(const std::vector<TPgParamValue>& params, const QByteArray& sql);
 
 // Raises EPgError for a failed result: the primary message and detail, the
 // SQLSTATE and the statement.

@@ -101,6 +101,9 @@ void TPgQuery::InternalOpen()
         DatabaseError(QStringLiteral("No connection is assigned"));
     const TParsedSql& p = Parsed();
     const std::vector<TPgParamValue> values = ParamValues(p);
+    // A refresh has let go of the rows; the result behind them goes too
+    // before the new one is read.
+    result_.reset();
     TPgResultPtr res = connection_->Exec(p.sql, values);
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
         DatabaseError(QStringLiteral("The statement returns no rows"));
@@ -126,4 +129,9 @@ void TPgQuery::InternalOpen()
     store_.Reset(std::make_shared<TPgResultRows>(std::move(res)), ncols);
     ResetRows();
     table_.reset();
+}
+
+void TPgQuery::InternalClose()
+{
+    result_.reset();
 }

@@ -32,6 +32,7 @@ public:
 
 protected:
     void InternalOpen() override;
+    void InternalClose() override;
     void InternalPost(bool inserting, const std::vector<TCell>& oldRow, std::vector<TCell>& newRow,
                       const std::vector<bool>& changed) override;
     void InternalDelete(const std::vector<TCell>& row) override;

@@ -136,6 +136,7 @@ QString TPgQuery::WhereForRow(const std::vector<TCell>& row, std::vector<TPgPara
 
 TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgParamValue>& values, const QString& what)
 {
+    PgCheckParamValues(values, sql);  // before the transaction opens
     connection_->Acquire();
     const auto release = qScopeGuard([c = connection_] { c->Release(); });
     connection_->ExecAcquired("begin");

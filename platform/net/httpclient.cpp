@@ -1,5 +1,8 @@
 #include "platform/net/httpclient.h"
 
+#include "platform/rtl/busy.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -87,7 +90,10 @@ CURLcode AddExtraCAs(CURL*, void* sslCtx, void* userData)
 
 struct WriteTarget {
     QSaveFile* file;
+    qint64 maxSize = 0;  // 0: no limit
+    qint64 written = 0;
     bool failed = false;
+    bool tooLarge = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* userData)
@@ -96,6 +102,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userData)
     const qint64 n = qint64(size * count);
     if (n == 0)
         return 0;
+    if (t->maxSize > 0 && t->written + n > t->maxSize) {
+        t->tooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    t->written += n;
     if (t->file->write(data, n) != n) {
         t->failed = true;
         return 0;  // libcurl ends the transfer with a write error
@@ -110,15 +121,11 @@ long SecondsCeil(int ms)
 
 }  // namespace
 
-TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner), UserAgent(DefaultUserAgent()) {}
-
-QString TNetHTTPClient::DefaultUserAgent()
-{
-    return QStringLiteral("vOdoDodizo HTTP Client/1.0");
-}
+TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner) {}
 
 void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
 {
+    const TBusyScope busy;
     EnsureCurlInitialised();
     const QString shown = ShownUrl(url);
     auto fail = [&](const QString& reason, int status = 0) {
@@ -144,7 +151,7 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
     }
     CURL* h = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    WriteTarget target{&file};
+    WriteTarget target{&file, MaxResponseSize};
     const QByteArray urlUtf8 = url.toUtf8();
     const QByteArray agent = UserAgent.toUtf8();
 
@@ -162,11 +169,16 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
     set(CURLOPT_MAXREDIRS, 30L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_USERAGENT, agent.constData());
+    if (!agent.isEmpty())
+        set(CURLOPT_USERAGENT, agent.constData());
     set(CURLOPT_WRITEFUNCTION, &WriteBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&target));
     if (ConnectionTimeout > 0)
         set(CURLOPT_CONNECTTIMEOUT_MS, long(ConnectionTimeout));
+    if (TotalTimeout > 0)
+        set(CURLOPT_TIMEOUT_MS, long(TotalTimeout));
+    if (MaxResponseSize > 0)  // refused at once when the announced length is larger
+        set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxResponseSize));
     const int stallMs = std::max(SendTimeout, ResponseTimeout);
     if (stallMs > 0) {
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -186,14 +198,22 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
                        .arg(QString::fromUtf8(curl_easy_strerror(rc))));
     }
 
+    QElapsedTimer clock;
+    clock.start();
     rc = curl_easy_perform(h);
+    const qint64 elapsedMs = clock.elapsed();
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 
     if (rc != CURLE_OK) {
         file.cancelWriting();
         QString reason;
-        if (target.failed)
+        if (target.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            reason = QStringLiteral("the response is larger than the limit of %1 bytes").arg(MaxResponseSize);
+        else if (rc == CURLE_OPERATION_TIMEDOUT && TotalTimeout > 0 && elapsedMs >= TotalTimeout)
+            reason = QStringLiteral("the download did not finish within the time limit of %1 s")
+                         .arg(QString::number(TotalTimeout / 1000.0));
+        else if (target.failed)
             reason = QStringLiteral("cannot write: %1").arg(file.errorString());
         else if (errorBuffer[0])
             reason = QString::fromUtf8(errorBuffer);

@@ -28,8 +28,7 @@ public:
     explicit TNetHTTPClient(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TNetHTTPClient"); }
 
-    static QString DefaultUserAgent();
-
+    // Sent as the User-Agent header when not empty.
     QString UserAgent;
     // Milliseconds. Connecting includes the TLS handshake. Sending and
     // receiving end when no data moved for that long; libcurl watches one
@@ -37,6 +36,12 @@ public:
     int ConnectionTimeout = 60000;
     int SendTimeout = 60000;
     int ResponseTimeout = 60000;
+    // Limits of one download, 0 for none: the whole request, from connecting
+    // to the last byte, in milliseconds, and the size of the body in bytes.
+    // Reaching either ends the download with an exception that names the
+    // limit, and no file is kept.
+    int TotalTimeout = 0;
+    qint64 MaxResponseSize = 0;
     // A PEM file of extra trusted CA certificates; empty for none.
     QString CAFile;
 

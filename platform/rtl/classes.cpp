@@ -1,6 +1,27 @@
 #include "platform/rtl/classes.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
+QString TypeClassName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    QString s = QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+    const int scope = s.lastIndexOf(QLatin1String("::"));
+    return scope >= 0 ? s.mid(scope + 2) : s;
+}
+
+void RaiseComponentReadError(const QString& name, const TComponent* found, const std::type_info& expected)
+{
+    if (!found)
+        throw EReadError(QStringLiteral("Component %1 not found").arg(name));
+    throw EReadError(
+        QStringLiteral("Component %1 is a %2, not a %3").arg(name, found->ClassName(), TypeClassName(expected)));
+}
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {

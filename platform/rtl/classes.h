@@ -4,7 +4,19 @@
 #include "platform/rtl/sysutils.h"
 
 #include <QString>
+#include <typeinfo>
 #include <vector>
+
+// A declaration names a component that is not there, or not of the class it
+// expects.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EReadError"); }
+};
+
+// The class name of a C++ type as written in the source, without namespaces.
+QString TypeClassName(const std::type_info& type);
 
 class TComponent : public TObject {
 public:
@@ -19,6 +31,11 @@ public:
     const std::vector<TComponent*>& Components() const { return components_; }
     int ComponentCount() const { return int(components_.size()); }
     TComponent* FindComponent(const QString& name) const;
+    // The owned component of that name, which must be a T: a declaration
+    // reads its components through this, so a missing one or one of another
+    // class raises EReadError naming it.
+    template <class T>
+    T* Component(const QString& name) const;
 
     // The class name as the program knows it (TPgQuery, TButton, ...).
     virtual QString ClassName() const { return QStringLiteral("TComponent"); }
@@ -41,3 +58,19 @@ private:
     std::vector<TComponent*> freeNotifies_;
     bool destroying_ = false;
 };
+
+// `found` as a T; EReadError naming `name` when it is null or of another class.
+[[noreturn]] void RaiseComponentReadError(const QString& name, const TComponent* found, const std::type_info& expected);
+template <class T>
+T* ComponentAs(TComponent* found, const QString& name)
+{
+    if (auto* t = dynamic_cast<T*>(found))
+        return t;
+    RaiseComponentReadError(name, found, typeid(T));
+}
+
+template <class T>
+T* TComponent::Component(const QString& name) const
+{
+    return ComponentAs<T>(FindComponent(name), name_.isEmpty() ? name : name_ + QLatin1Char('.') + name);
+}

@@ -2,7 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <unistd.h>
 
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 Exception::~Exception() = default;
@@ -47,6 +53,26 @@ bool FileExists(const QString& path)
 {
     QFileInfo fi(path);  // follows links
     return fi.exists() && fi.isFile();
+}
+
+namespace {
+// /proc/self/exe names " (deleted)" once the file is gone, so it is read when
+// the process starts (below), before the program can be replaced.
+const std::string& StartupExecutable()
+{
+    static const std::string path = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+        return n > 0 && size_t(n) < sizeof buf ? std::string(buf, size_t(n)) : std::string(program_invocation_name);
+    }();
+    return path;
+}
+[[maybe_unused]] const bool g_executableReadAtStart = (StartupExecutable(), true);
+}  // namespace
+
+QString ExecutablePath()
+{
+    return QFile::decodeName(StartupExecutable().c_str());
 }
 
 TOSPlatform TOSVersion::Platform()

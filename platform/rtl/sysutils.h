@@ -55,6 +55,10 @@ QString QuotedStr(const QString& s);
 // Case-sensitive substring test.
 bool ContainsStr(const QString& text, const QString& subText);
 bool FileExists(const QString& path);
+// The running program's file, as it was when the process started: a program
+// file replaced or removed while the program runs (a redeployment) does not
+// change it.
+QString ExecutablePath();
 
 enum class TOSPlatform { pfWindows, pfMacOS, pfIOS, pfAndroid, pfWinRT, pfLinux };
 struct TOSVersion {

@@ -5,23 +5,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
 
 bool DispatchEvent(const std::function<void()>& call)
 {
     return Application->HandleEventCall(call);
-}
-
-QString TypeClassName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    QString s = QString::fromLatin1(status == 0 && name ? name.get() : type.name());
-    const int scope = s.lastIndexOf(QLatin1String("::"));
-    return scope >= 0 ? s.mid(scope + 2) : s;
 }
 
 // --- TFmxObject -------------------------------------------------------------

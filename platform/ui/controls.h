@@ -44,9 +44,6 @@ TNotifyEvent MethodEvent(C* self, void (C::*method)(TObject*))
     return [self, method](TObject* sender) { (self->*method)(sender); };
 }
 
-// The class name of an object's dynamic type, as written in the source.
-QString TypeClassName(const std::type_info& type);
-
 // An object of the visual tree. A control's parent is a form or another
 // control; a form has no parent. Children are kept in the order in which they
 // were parented, which is the order in which aligned children are laid out.

@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 
+#include "platform/rtl/busy.h"
 #include "platform/ui/stdctrls.h"
 
 #include <QApplication>
@@ -8,15 +9,58 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+
+namespace {
+// What a user does to a window: keys, the mouse, touch, drag and drop.
+bool IsInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
 
 // The window of a form: hands the window-system events to the form.
 class TFormWindow : public QWidget {
 public:
     explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
     TForm* form_;
+
+    // Installed on the application while the form is shown modally: once its
+    // modal result is set, input already queued for the form (a second Enter,
+    // the second click of a double click) is dropped until the form closes.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!form_ || !form_->ModalResultPending() || !IsInput(e->type()) || !watched->isWidgetType())
+            return false;
+        return static_cast<QWidget*>(watched)->window() == this;
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -227,7 +271,10 @@ void TForm::Close()
 bool TForm::CloseRequested()
 {
     if (IsModal()) {
-        SetModalResult(mrCancel);
+        // A result already set stands: the close box does not turn an OK
+        // that is about to be taken into a Cancel.
+        if (!ModalResultPending())
+            SetModalResult(mrCancel);
         return false;  // the modal loop hides the form once the result is taken
     }
     if (g_application && g_application->mainForm_ == this)
@@ -342,7 +389,9 @@ void TForm::ShowModal(std::function<void(TModalResult)> resultProc)
     QEventLoop loop;
     modalLoop_ = &loop;
     app->modalForms_.push_back(this);
+    qApp->installEventFilter(window_);
     auto finish = [&] {
+        qApp->removeEventFilter(window_);
         modalLoop_ = nullptr;
         resultProc_ = nullptr;
         window_->hide();
@@ -425,10 +474,28 @@ void ResetApplication()
     g_application = nullptr;
 }
 
-TApplication::TApplication() : TComponent(nullptr) {}
+namespace {
+// While a server call runs on the user-interface thread, the windows show the
+// wait cursor; afterwards the cursor before it comes back.
+void ShowServerWait(bool busy)
+{
+    if (!qGuiApp || QThread::currentThread() != qGuiApp->thread())
+        return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    SetBusyHandler(&ShowServerWait);
+}
 
 TApplication::~TApplication()
 {
+    SetBusyHandler(nullptr);
     for (TForm* f : std::vector<TForm*>(modalForms_))
         f->EndModal();
     // The instances go while the application's own state still exists.
@@ -507,8 +574,7 @@ QString TApplication::ExeName() const
 {
     if (!exeName_.isEmpty())
         return exeName_;
-    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return exe.isEmpty() ? QString::fromLocal8Bit(program_invocation_name) : exe;
+    return ExecutablePath();
 }
 
 void TApplication::SetExeName(const QString& path)

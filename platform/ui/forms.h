@@ -20,13 +20,6 @@ constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
 
-// A reference in a declaration that could not be attached.
-class EReadError : public Exception {
-public:
-    using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EReadError"); }
-};
-
 class EInvalidOperation : public Exception {
 public:
     using Exception::Exception;
@@ -41,6 +34,18 @@ class TForm : public TFmxObject {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
+
+    // Creates a component of class T owned by the form, under that name; a
+    // control is placed on `parent`, the form itself when none is given.
+    template <class T>
+    T* Add(const QString& name, TFmxObject* parent = nullptr)
+    {
+        auto* c = new T(this);
+        c->SetName(name);
+        if constexpr (std::is_base_of_v<TControl, T>)
+            c->SetParent(parent ? parent : this);
+        return c;
+    }
 
     // The window itself; its close() is what the window's close box does.
     QWidget* Window() const;
@@ -75,10 +80,13 @@ public:
     // Shows the form modally and returns once it has closed. When its modal
     // result becomes non-zero (a button, the program) or its close box is
     // pressed (mrCancel), resultProc runs with the result while the form is
-    // still shown. If resultProc raises, its text is shown, the modal result
-    // goes back to mrNone and the form stays open; otherwise the form is
-    // hidden and ShowModal returns. An exception from OnShow leaves ShowModal
-    // after the form is hidden again.
+    // still shown. From the moment the result is set until then, the form
+    // takes no input: keys and clicks already queued for it are dropped, and
+    // its close box leaves the result as it is. If resultProc raises, its text
+    // is shown, the modal result goes back to mrNone and the form stays open
+    // and takes input again; otherwise the form is hidden and ShowModal
+    // returns. An exception from OnShow leaves ShowModal after the form is
+    // hidden again.
     void ShowModal(std::function<void(TModalResult)> resultProc);
     bool IsModal() const { return modalLoop_ != nullptr; }
     TModalResult ModalResult() const { return modalResult_; }
@@ -106,6 +114,8 @@ private:
     void UpdateTabChain();
     TButton* DefaultButton() const;
     bool CloseRequested();
+    // Shown modally with a result set that has not been taken yet.
+    bool ModalResultPending() const { return modalLoop_ && modalResult_ != mrNone; }
     void ActivationChanged(bool active);
     void ScheduleModalCheck();
     void CheckModalClose();
@@ -126,6 +136,14 @@ private:
 class TDataModule : public TComponent {
 public:
     explicit TDataModule(TComponent* owner);
+    // Creates a component of class T owned by the module, under that name.
+    template <class T>
+    T* Add(const QString& name)
+    {
+        auto* c = new T(this);
+        c->SetName(name);
+        return c;
+    }
     QString ClassName() const override { return TypeClassName(typeid(*this)); }
     bool Loading() const { return loading_; }
     void AfterConstruction();
@@ -137,7 +155,8 @@ private:
 };
 
 // The application object: owns every form and data module, creates the
-// registered ones when it runs, and runs the event loop.
+// registered ones when it runs, and runs the event loop. While it exists, a
+// server call on the user-interface thread (TBusyScope) shows the wait cursor.
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -178,8 +197,9 @@ public:
     bool Terminated() const { return terminated_; }
     TForm* MainForm() const { return mainForm_; }
 
-    // The title: the executable's file name without folder, cut at its first
-    // full stop, every character after the first in lower case.
+    // The title: the executable's file name as the program started under it
+    // (ExecutablePath), without folder, cut at its first full stop, every
+    // character after the first in lower case.
     QString Title() const;
     static QString TitleFromExeName(const QString& path);
     QString ExeName() const;
@@ -191,6 +211,17 @@ public:
     // when the event loop would start is a start-up failure.
     void RequireReference(const QString& moduleName, const QString& componentName,
                           std::function<void(TComponent*)> attach);
+    // The same for a reference that must be a T (EReadError naming it when
+    // the component is of another class): attach receives the T.
+    template <class T, class Attach>
+    void RequireReference(const QString& moduleName, const QString& componentName, Attach attach)
+    {
+        RequireReference(moduleName, componentName,
+                         std::function<void(TComponent*)>(
+                             [name = moduleName + QLatin1Char('.') + componentName, attach](TComponent* c) {
+                                 attach(ComponentAs<T>(c, name));
+                             }));
+    }
     // Attaches the waiting references that name this instance.
     void InstanceCreated(TComponent* instance);
 

@@ -1,7 +1,7 @@
 // The client documents data module: its scheduled-jobs log query against the
 // test server's company database vux1.
 #include "documents/u_dmVux_cl.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "tests/fixtures/testdb.h"
 
@@ -33,6 +33,7 @@ protected:
                          {r[0], r[1]});
         mark = testdb::LogMark();
         dmCon = CreateFormInstance<TdmCon>(Application);
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
     }
     void TearDown() override

@@ -4,8 +4,6 @@
 #include "platform/soap/invokeregistry.h"
 #include "platform/soap/typeregistry.h"
 
-#include "tests/fixtures/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 using namespace VuxWebReportService;
@@ -99,6 +97,54 @@ TEST_F(RegistrationTest, MethodAndParameterEntries)
             EXPECT_TRUE(params[j].Namespace.isEmpty());
             EXPECT_EQ(params[j].XMLOptions, row.params[j].options) << row.params[j].name;
         }
+    }
+}
+
+// The interface's type information, operation by operation, as the service
+// declares it: parameters as "name: type" (every one passed read-only), then
+// the result.
+TEST(ReportServiceInterface, TypeInfoDescribesEveryOperationInFull)
+{
+    struct Row {
+        const char* name;
+        QStringList params;
+        const char* result;
+    };
+    const Row rows[] = {
+        {"printConfInstPlata", {"accessPoint: accessClass", "paramsCall: parametersClassListaDocCuData"}, "byte array"},
+        {"printDoc", {"accessPoint: accessClass", "paramsCall: parametersClass"}, "byte array"},
+        {"printDocFaraTip", {"accessPoint: accessClass", "parametersClass: parametersClass"}, "byte array"},
+        {"printFoaieParcurs", {"accessPoint: accessClass", "parametersClass: parametersClass"}, "byte array"},
+        {"printRaportUnParam", {"accessPoint: accessClass", "parametersClass: parametersClass"}, "byte array"},
+        {"printRaportDoiParam", {"accessPoint: accessClass", "pTitluRaport: text", "pWhere: text"}, "byte array"},
+        {"printRaportDataList", {"accessPoint: accessClass", "paramDataList: paramDataList"}, "byte array"},
+        {"printRaportDataListOLD", {"accessPoint: accessClass", "paramDataList: paramDataList"}, "byte array"},
+        {"printSalRaportFaraParam", {"accessPoint: accessClass"}, "byte array"},
+        {"version", {}, "text"},
+    };
+    // The type names of the runtime's type information.
+    auto typeName = [](const QString& t) -> QString {
+        return t == "byte array" ? "TByteDynArray" : t == "text" ? "string" : t;
+    };
+    const TIntfTypeInfo& info = VuxWebReport::TypeInfo();
+    EXPECT_EQ(info.Name, "VuxWebReport");
+    EXPECT_EQ(info.GUID, ServiceGuid);
+    EXPECT_EQ(info.UnitName, "VuxWebReportService");
+    ASSERT_EQ(info.Methods.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const TIntfMethodInfo& op = info.Methods[i];
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(op.Name, rows[i].name);
+        QStringList params;
+        for (const TIntfParamInfo& p : op.Params) {
+            params << p.Name + ": " + p.TypeName;
+            EXPECT_EQ(p.Passing, TParamPassing::Const) << p.Name.toStdString();
+        }
+        QStringList expected;
+        for (const QString& p : rows[i].params)
+            expected << p.section(": ", 0, 0) + ": " + typeName(p.section(": ", 1));
+        EXPECT_EQ(params, expected);
+        EXPECT_EQ(op.ResultTypeName, typeName(rows[i].result));
     }
 }
 

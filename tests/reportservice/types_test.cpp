@@ -1,7 +1,5 @@
 #include "reportservice/VuxWebReportService.h"
 
-#include "tests/fixtures/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 #include <QStringList>

@@ -182,6 +182,47 @@ TEST_F(LoginSoundTest, AFailureOnTheSecondFileKeepsTheFirstAndTheNextShowingFetc
     }
 }
 
+// Sound files are small: each download has a time limit and a size limit, so
+// a server that trickles bytes or sends far too much cannot hold up the
+// dialog for long, and leaves no file behind.
+TEST_F(LoginSoundTest, ASoundFileServerThatTricklesOrSendsTooMuchEndsTheShowingWithoutAFile)
+{
+    const struct {
+        const char* name;
+        std::function<void()> serve;
+        int totalTimeout;  // 0: as declared
+        const char* inMessage;
+    } cases[] = {
+        {"too much", [this] { server.SetResponse(SoundPath("beepERR.mp3"), 200, QByteArray(1024 * 1024 + 1, 's')); }, 0,
+         "larger than the limit of 1048576 bytes"},
+        // One byte every 100 ms would take five minutes; the limit is shortened
+        // for the test.
+        {"trickling", [this] { server.SetFault(SoundPath("beepERR.mp3"), Fault::Trickle, Body("beepERR.mp3")); }, 1000,
+         "time limit of 1 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        server.ClearRequests();
+        c.serve();
+        CreateProgram();
+        EXPECT_EQ(mLogin->NetHTTPClient1->TotalTimeout, 20000);
+        EXPECT_EQ(mLogin->NetHTTPClient1->MaxResponseSize, 1024 * 1024);
+        if (c.totalTimeout)
+            mLogin->NetHTTPClient1->TotalTimeout = c.totalTimeout;
+
+        const QString message = ShowDialog();
+        EXPECT_TRUE(message.contains(QLatin1String(c.inMessage))) << message.toStdString();
+        EXPECT_TRUE(message.contains("beepERR.mp3")) << message.toStdString();
+        EXPECT_TRUE(HomeEntries().isEmpty()) << HomeEntries().join(',').toStdString();
+        EXPECT_EQ(server.RequestPaths(), Paths({"beepERR.mp3"}));
+        EXPECT_FALSE(mLogin->dsLogin->Active());
+    }
+}
+
 TEST_F(LoginSoundTest, WithoutAFileServerSettingAMissingFileIsAClearError)
 {
     UseSoundServer("", "");

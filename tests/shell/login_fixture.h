@@ -5,12 +5,11 @@
 // and a recorder in place of the exception message box.
 #pragma once
 
-#include "platform/rtl/settings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_mLogin.h"
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 

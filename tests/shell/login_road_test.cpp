@@ -8,6 +8,7 @@
 #include "platform/net/httpclient.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 #include <functional>
 
@@ -63,7 +64,7 @@ TEST_F(LoginTest, TheDialogIsDeclaredWithItsBoxesQueryAndBindings)
     for (TField* f : mLogin->dsVuxMobil->Fields())
         fields << f->FieldName;
     EXPECT_EQ(fields, QStringList({"nume_firma", "ip", "port", "db_name", "activ"}));
-    EXPECT_EQ(mLogin->NetHTTPClient1->UserAgent, TNetHTTPClient::DefaultUserAgent());
+    EXPECT_EQ(mLogin->NetHTTPClient1->UserAgent, "vOdoDodizo HTTP Client/1.0");
 }
 
 // --- the messages and who logs in ----------------------------------------------
@@ -243,6 +244,67 @@ TEST_F(LoginTest, EnterInTheDialogLogsInAndTheMenuProcedureReceivesOk)
     EXPECT_FALSE(mLogin->Visible());
     EXPECT_EQ(dmCon->glNumeFirma, "Firma Unu");
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+}
+
+// A quick double Enter or a double click on "Login" with good credentials:
+// the second press is already waiting when the first login completes, and it
+// must not run the road again (no second log row, no "User, Password
+// eronate" because the password box has just been cleared).
+TEST_F(LoginTest, ADoublePressOfLoginLogsInOnce)
+{
+    auto post = [](QWidget* target, QEvent* e) { QCoreApplication::postEvent(target, e); };
+    auto enterTwice = [post] {
+        for (int i = 0; i < 2; ++i)
+            post(mLogin->Edit3->LineEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    };
+    auto doubleClick = [post] {
+        QWidget* b = mLogin->Button1->Widget();
+        const QPointF at(10, 10);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            post(b, new QMouseEvent(t, at, b->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier));
+        }
+    };
+    const struct {
+        const char* name;
+        const char* user;
+        const char* password;
+        const char* prepareSql;
+        std::function<void()> press;
+    } cases[] = {
+        {"double Enter", "admin", "admin123", nullptr, enterTwice},
+        {"double click", "admin", "admin123", nullptr, doubleClick},
+        {"double Enter, empty password", "ion", "", "update emitent set operator_parola = '' where emitent = 'ion'",
+         enterTwice},
+        {"double click, empty password", "ion", "", "update emitent set operator_parola = '' where emitent = 'ion'",
+         doubleClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        if (c.prepareSql)
+            Sql("vux1", c.prepareSql);
+        PutSoundFiles();
+        CreateProgram();
+        std::vector<TModalResult> results;
+        QTimer::singleShot(0, mLogin->Window(), [&] {
+            mLogin->Edit1->SetText("Firma Unu");
+            mLogin->Edit2->SetText(QString::fromLatin1(c.user));
+            mLogin->Edit3->SetText(QString::fromLatin1(c.password));
+            mLogin->Edit3->SetFocus();
+            c.press();
+        });
+        mLogin->ShowModal([&](TModalResult r) { results.push_back(r); });
+        QCoreApplication::processEvents();  // anything still waiting
+        EXPECT_EQ(results, std::vector<TModalResult>{mrOk});
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        EXPECT_EQ(Count("vux1", "super_login_log_apl"), 1);
+        EXPECT_EQ(dmCon->glUser, QString::fromLatin1(c.user));
+    }
 }
 
 TEST_F(LoginTest, ARefusedAttemptKeepsTheModalDialogOpen)

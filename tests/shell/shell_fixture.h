@@ -6,10 +6,10 @@
 
 #include "documents/u_dmVux_cl.h"
 #include "platform/data/pgconnection.h"
-#include "platform/rtl/settings.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/forms.h"
 #include "shell/program.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_mLogin.h"
 #include "shell/u_wMenuSmsDravon.h"

@@ -4,6 +4,8 @@
 
 #include "platform/bind/bindsource.h"
 #include "platform/data/pgquery.h"
+#include "platform/soap/invokeregistry.h"
+#include "platform/soap/typeregistry.h"
 #include "tests/fixtures/https_server.h"
 
 namespace {
@@ -56,6 +58,24 @@ TEST_F(StartupTest, ClosingTheMenuEndsTheProgram)
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
 }
 
+// The start-up runs the unit initializations first: the report service's
+// interface and its six types are in the SOAP runtime's registries.
+TEST_F(StartupTest, RegistersTheReportServiceWithTheSoapRuntime)
+{
+    RegisterProgram();
+    const QString ns = QStringLiteral("http://vuxWebReport/");
+    const std::optional<TIntfEntry> service = InvRegistry().FindInterface(QStringLiteral("VuxWebReport"));
+    ASSERT_TRUE(service.has_value()) << "the unit initializations did not run";
+    EXPECT_EQ(service->Namespace, ns);
+    EXPECT_EQ(service->Methods.size(), 10u);
+    QStringList types;
+    for (const TRemRegEntry& e : RemClassRegistry().Entries())
+        if (e.URI == ns)
+            types << e.Name;
+    EXPECT_EQ(types, QStringList({"parametersClass", "accessClass", "parametersClassListaDocCuData", "paramDataList",
+                                  "Exception2", "Exception"}));
+}
+
 // The sound files are missing and their file server is reachable, so any
 // request would arrive there; the database server logs every connection.
 TEST_F(StartupTest, NothingReachesADatabaseOrTheNetworkBeforeLogin)
@@ -90,8 +110,10 @@ TEST_F(StartupTest, NothingReachesADatabaseOrTheNetworkBeforeLogin)
 }
 
 struct TitleCase {
+    const char* name;
     const char* exe;
     const char* title;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.exe << " -> \"" << c.title << '"'; }
 };
 
 class TitleTest : public ::testing::TestWithParam<TitleCase> {
@@ -106,14 +128,16 @@ TEST_P(TitleTest, ComesFromTheExecutablesFileName)
     EXPECT_EQ(Application->Title(), QString::fromUtf8(GetParam().title));
 }
 
-INSTANTIATE_TEST_SUITE_P(ExecutableNames, TitleTest,
-                         ::testing::Values(TitleCase{"/usr/local/bin/vOdoDodizo", "vodododizo"},
-                                           TitleCase{"vOdoDodizo", "vodododizo"},
-                                           TitleCase{"/opt/vOdoDodizo2/VODODODIZO2", "Vodododizo2"},
-                                           TitleCase{"/home/ana/v1.2/vOdoDodizo.bin.old", "vodododizo"},
-                                           TitleCase{"./build.demo/shell/wsmsDravon", "wsmsdravon"},
-                                           TitleCase{"/srv/ÄPFEL.Exe", "Äpfel"},
-                                           TitleCase{"/tmp/.hidden", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    ExecutableNames, TitleTest,
+    ::testing::Values(TitleCase{"FullPath", "/usr/local/bin/vOdoDodizo", "vodododizo"},
+                      TitleCase{"NameOnly", "vOdoDodizo", "vodododizo"},
+                      TitleCase{"CapitalsAndDigits", "/opt/vOdoDodizo2/VODODODIZO2", "Vodododizo2"},
+                      TitleCase{"CutAtTheFirstFullStop", "/home/ana/v1.2/vOdoDodizo.bin.old", "vodododizo"},
+                      TitleCase{"FullStopInAFolder", "./build.demo/shell/wsmsDravon", "wsmsdravon"},
+                      TitleCase{"NonAsciiLetters", "/srv/ÄPFEL.Exe", "Äpfel"},
+                      TitleCase{"HiddenFile", "/tmp/.hidden", ""}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST(TitleOfThisProgram, IsTheRunningExecutablesName)
 {

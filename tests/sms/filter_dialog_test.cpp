@@ -42,6 +42,72 @@ TEST_F(FilterDialogTest, ActivatingAgainForTheSameCallerChangesNothing)
     EXPECT_EQ(mFilterDs->FDMemTable1->RecordCount(), 1);
 }
 
+// Neither the column list nor the caller's saved state is read again while
+// the same caller keeps the dialog.
+TEST_F(FilterDialogTest, AnotherActivationForTheSameCallerRebuildsAndRestoresNothing)
+{
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    Type("ab");
+    ActivateLog();
+    // What a rebuild or a restore would bring back differs from what the
+    // dialog shows now.
+    mFilterDs->ComboBoxFilter->Items.Append("extra");
+    TFDMemTable* t = mFilterDs->FDMemTable1;
+    ASSERT_TRUE(t->Locate("lant", "ButtonFilterLayout1wLogCron"));
+    t->Edit();
+    mFilterDs->FDMemTable1index_camp->SetAsInteger(2);
+    mFilterDs->FDMemTable1edit_filter->SetAsWideString("zz");
+    t->Post();
+
+    ActivateDialog();
+    EXPECT_EQ(ComboItems(), QStringList({"data_log", "aplic", "tip_mesaj", "mesaj", "extra"}));
+    EXPECT_EQ(mFilterDs->ComboBoxFilter->ItemIndex(), 1);
+    EXPECT_EQ(mFilterDs->EditFilter->Text(), "ab");
+    EXPECT_EQ(Log()->Filter(), "aplic like 'ab%'");
+    EXPECT_EQ(mFilterDs->LabelFilter1->Text(), "aplic like 'ab%'");
+}
+
+// For a new caller the first column is chosen with the text box attached: a
+// text column empties the box left from the previous caller, which removes the
+// new caller's filter and says so in both labels.
+TEST_F(FilterDialogTest, ANewCallerWithATextColumnEmptiesTheBoxLeftFromThePreviousOne)
+{
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    Type("ab");
+    ASSERT_EQ(mFilterDs->LabelFilter1->Text(), "aplic like 'ab%'");
+    CreateCaller();
+    caller->Fill();
+    caller->Table->SetFilter("activ = True");
+    caller->Table->SetFiltered(true);
+    caller->LabelF->SetText("activ = True");
+
+    OpenDialogOnCaller();
+    EXPECT_EQ(mFilterDs->EditFilter->Text(), "");
+    EXPECT_EQ(caller->Table->Filter(), "");
+    EXPECT_FALSE(caller->Table->Filtered());
+    EXPECT_EQ(caller->LabelF->Text(), "No filtering...");
+    EXPECT_EQ(mFilterDs->LabelFilter1->Text(), "No filtering...");
+    EXPECT_EQ(StateRows().value(1), "ButtonFilterPanelwTestCaller||0|");
+    EXPECT_EQ(Log()->Filter(), "aplic like 'ab%'") << "the previous caller keeps its filter";
+}
+
+// Every activation, also one that changes nothing else, leaves the caller's
+// dataset with the one option foCaseInsensitive.
+TEST_F(FilterDialogTest, EveryActivationLeavesOnlyTheCaseInsensitiveOption)
+{
+    ShowLog();
+    Search(Day(-7));
+    Log()->SetFilterOptions(foNoPartialCompare);
+    PressFilter();
+    EXPECT_EQ(Log()->FilterOptions(), TFilterOptions(foCaseInsensitive));
+    ActivateLog();
+    Log()->SetFilterOptions(foNoPartialCompare);
+    ActivateDialog();
+    EXPECT_EQ(Log()->FilterOptions(), TFilterOptions(foCaseInsensitive));
+}
+
 TEST_F(FilterDialogTest, EveryChangeOfTheTextFiltersAtOnce)
 {
     OpenDialogOnLog(-7);
@@ -318,6 +384,83 @@ TEST_F(FilterDialogTest, OverAClosedDatasetTheGroupStaysDisabledUntilItOpens)
     ChooseColumn("activ");
     mFilterDs->ButtonTrue->Click();
     EXPECT_EQ(caller->Names(), QStringList({"Ana", "Cristi"}));
+}
+
+// Met over a closed dataset, the dialog cannot tell the column's kind and
+// keeps the inputs it showed before (all four at its very first activation);
+// from the activation after the dataset opens, it shows the one input that
+// fits the column, and the filter stays as it was.
+struct ClosedFirstCase {
+    const char* name;
+    const char* logColumn;  // chosen on the log screen before; null: the dialog's first activation
+    QStringList columns;    // the caller's; the first is chosen
+    QStringList inputs;
+    friend void PrintTo(const ClosedFirstCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FilterDialogClosedFirstTest : public LogFilterTest, public ::testing::WithParamInterface<ClosedFirstCase> {};
+
+TEST_P(FilterDialogClosedFirstTest, TheInputsFollowTheColumnOnceTheDatasetOpens)
+{
+    const ClosedFirstCase& c = GetParam();
+    if (c.logColumn) {
+        OpenDialogOnLog(-7);
+        ChooseColumn(c.logColumn);
+    }
+    CreateCaller(c.columns);  // its table is closed
+    OpenDialogOnCaller();
+    ASSERT_FALSE(mFilterDs->GroupBox1->Enabled());
+
+    caller->Fill();
+    caller->Table->SetFilter("activ = True");
+    caller->Table->SetFiltered(true);
+    ActivateLog();
+    OpenDialogOnCaller();
+    EXPECT_TRUE(mFilterDs->GroupBox1->Enabled());
+    EXPECT_EQ(ShownInputs(), c.inputs);
+    if (c.inputs == QStringList{"date"}) {
+        EXPECT_EQ(mFilterDs->DateEditFilter->Date(), DateToDateTime(QDate(2024, 5, 2))) << "the current record's day";
+    }
+    EXPECT_EQ(caller->Table->Filter(), "activ = True");
+    EXPECT_EQ(caller->Names(), QStringList({"Ana", "Cristi"}));
+    // Only a date column offers the picker, so no date filter lands on
+    // another kind of column.
+    if (mFilterDs->DateEditFilter->Visible()) {
+        mFilterDs->DateEditFilter->PickDate(DateToDateTime(QDate(2024, 5, 3)));
+        ProcessEvents();
+        EXPECT_EQ(caller->Table->Filter().section(' ', 0, 0), "data_doc") << caller->Table->Filter().toStdString();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstColumn, FilterDialogClosedFirstTest,
+    ::testing::Values(
+        ClosedFirstCase{"TextAtTheFirstActivation", nullptr, {"nume", "activ", "data_doc", "nota"}, {"edit"}},
+        ClosedFirstCase{"TextAfterADateColumn", "data_log", {"nume", "activ", "data_doc", "nota"}, {"edit"}},
+        ClosedFirstCase{"BooleanAfterATextColumn", "aplic", {"activ", "nume", "data_doc", "nota"}, {"true", "false"}},
+        ClosedFirstCase{"DateAfterATextColumn", "aplic", {"data_doc", "nume", "activ", "nota"}, {"date"}}),
+    [](const ::testing::TestParamInfo<ClosedFirstCase>& info) { return std::string(info.param.name); });
+
+// The same for a caller seen before whose dataset was closed when it came back.
+TEST_F(FilterDialogTest, ARestoreOverAClosedDatasetShowsTheRightInputOnceItOpens)
+{
+    CreateCaller();
+    caller->Fill();
+    OpenDialogOnCaller();
+    ChooseColumn("data_doc");
+    OpenDialogOnLog(-7);
+    ChooseColumn("aplic");
+    caller->Table->Close();
+    OpenDialogOnCaller();
+    EXPECT_EQ(mFilterDs->ComboBoxFilter->ItemIndex(), 2);
+    EXPECT_FALSE(mFilterDs->GroupBox1->Enabled());
+
+    caller->Fill();
+    ActivateLog();
+    OpenDialogOnCaller();
+    EXPECT_TRUE(mFilterDs->GroupBox1->Enabled());
+    EXPECT_EQ(ShownInputs(), QStringList{"date"});
 }
 
 TEST_F(FilterDialogTest, WithoutAColumnTheGroupStaysDisabledAndNoPositionIsSaved)

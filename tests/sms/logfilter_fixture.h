@@ -10,7 +10,7 @@
 #include "platform/data/fielddecl.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_mFilterDs.h"
 #include "sms/u_wLogCron.h"
@@ -81,39 +81,28 @@ public:
         SetCaption(QStringLiteral("wTestCaller"));
         SetClientWidth(500);
         SetClientHeight(300);
-        Panel = new TLayout(this);
-        Panel->SetName(QStringLiteral("Panel"));
-        Panel->SetParent(this);
+        Panel = Add<TLayout>("Panel");
         Panel->SetAlign(TAlignLayout::Top);
         Panel->SetHeight(60);
-        ButtonFilter = new TButton(this);
-        ButtonFilter->SetName(QStringLiteral("ButtonFilter"));
-        ButtonFilter->SetParent(Panel);
+        ButtonFilter = Add<TButton>("ButtonFilter", Panel);
         ButtonFilter->SetText(QStringLiteral("Filter"));
-        LabelF = new TLabel(this);
-        LabelF->SetName(QStringLiteral("LabelF"));
-        LabelF->SetParent(Panel);
+        LabelF = Add<TLabel>("LabelF", Panel);
         LabelF->SetPosition(0, 30);
         LabelF->SetText(QStringLiteral("caller label"));
-        Grid = new TGrid(this);
-        Grid->SetName(QStringLiteral("Grid"));
-        Grid->SetParent(this);
+        Grid = Add<TGrid>("Grid");
         Grid->SetAlign(TAlignLayout::Client);
 
-        Table = new TFDMemTable(this);
-        Table->SetName(QStringLiteral("Table"));
+        Table = Add<TFDMemTable>("Table");
         static const TFieldDecl fields[] = {
-            {"nume", ftWideString, 50},
-            {"activ", ftBoolean},
-            {"data_doc", ftDate},
-            {"nota", ftWideMemo},
+            {.name = "nume", .type = ftWideString, .size = 50},
+            {.name = "activ", .type = ftBoolean},
+            {.name = "data_doc", .type = ftDate},
+            {.name = "nota", .type = ftWideMemo},
         };
         DeclareFields(Table, this, fields);
-        Source = new TBindSourceDB(this);
-        Source->SetName(QStringLiteral("Source"));
+        Source = Add<TBindSourceDB>("Source");
         Source->SetDataSet(Table);
-        Link = new TLinkGridToDataSource(this);
-        Link->SetName(QStringLiteral("Link"));
+        Link = Add<TLinkGridToDataSource>("Link");
         Link->SetDataSource(Source);
         Link->SetGridControl(Grid);
         for (const QString& c : columns) {
@@ -186,6 +175,7 @@ protected:
         LoadLogRows();
         // The start-up order of the program.
         dmCon = CreateFormInstance<TdmCon>(Application);
+        dmCon->conVux->SSLOptions.Mode = smRequire;  // as the login leaves it
         wLogCron = CreateFormInstance<TwLogCron>(Application);
         dmVux_cl = CreateFormInstance<TdmVux_cl>(Application);
         mFilterDs = CreateFormInstance<TmFilterDs>(Application);

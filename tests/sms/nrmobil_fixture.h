@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/bind/navigator.h"
-#include "platform/rtl/settings.h"
+#include "shell/settings.h"
 #include "shell/u_dmCon.h"
 #include "sms/u_wSmsNrMobil.h"
 #include "sms/u_wSmsTipMesaj.h"

@@ -178,8 +178,13 @@ TEST_F(SmsScreenTest, QueriesFindTheBusinessConnectionWhicheverIsCreatedFirst)
 }
 
 struct RoleCase {
+    const char* name;
     const char* role;
     bool admitted;
+    friend void PrintTo(const RoleCase& c, std::ostream* os)
+    {
+        *os << '"' << c.role << (c.admitted ? "\" admitted" : "\" refused");
+    }
 };
 
 class RoleGateTest : public SmsScreenTest, public ::testing::WithParamInterface<RoleCase> {};
@@ -204,18 +209,10 @@ TEST_P(RoleGateTest, OnlyTheExactRoleConfigSeesTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, RoleGateTest,
-                         ::testing::Values(RoleCase{"config", true}, RoleCase{"Config", false},
-                                           RoleCase{"config ", false}, RoleCase{"", false},
-                                           RoleCase{"admin", false}),
-                         [](const ::testing::TestParamInfo<RoleCase>& i) {
-                             switch (i.index) {
-                             case 0: return std::string("exact");
-                             case 1: return std::string("capital");
-                             case 2: return std::string("trailing_blank");
-                             case 3: return std::string("empty");
-                             default: return std::string("other");
-                             }
-                         });
+                         ::testing::Values(RoleCase{"Exact", "config", true}, RoleCase{"Capital", "Config", false},
+                                           RoleCase{"TrailingBlank", "config ", false},
+                                           RoleCase{"Empty", "", false}, RoleCase{"Other", "admin", false}),
+                         [](const ::testing::TestParamInfo<RoleCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SmsScreenTest, CautaOpensTheListSortedThenReadsItAgain)
 {

@@ -37,16 +37,6 @@ protected:
         ResetApplication();
     }
 
-    template <class T>
-    T* Add(const QString& name, TFmxObject* parent = nullptr)
-    {
-        auto* c = new T(form);
-        c->SetName(name);
-        if constexpr (std::is_base_of_v<TControl, T>)
-            c->SetParent(parent ? parent : form);
-        return c;
-    }
-
     // A memory table owned by the form with wide-string fields of these
     // names, open, holding these rows (one text per field).
     TFDMemTable* Table(const QString& name, const QStringList& fields, const QList<QStringList>& rows = {})

@@ -19,17 +19,17 @@ protected:
     {
         BindTest::SetUp();
         table = Table("dsLogin", {"company", "userName"});
-        source = Add<TBindSourceDB>("BindSourceDB1");
+        source = form->Add<TBindSourceDB>("BindSourceDB1");
         source->SetDataSet(table);
-        list = Add<TBindingsList>("BindingsList1");
-        edit1 = Add<TEdit>("Edit1");
+        list = form->Add<TBindingsList>("BindingsList1");
+        edit1 = form->Add<TEdit>("Edit1");
         edit1->SetBounds(128, 16, 193, 32);
-        edit2 = Add<TEdit>("Edit2");
+        edit2 = form->Add<TEdit>("Edit2");
         edit2->SetBounds(128, 56, 193, 32);
-        edit3 = Add<TEdit>("Edit3");
+        edit3 = form->Add<TEdit>("Edit3");
         edit3->SetBounds(128, 96, 193, 32);
         edit3->SetPassword(true);
-        button = Add<TButton>("Button1");
+        button = form->Add<TButton>("Button1");
         button->SetBounds(24, 88, 81, 49);
         button->SetDefault(true);
         link1 = Bind(edit1, "company");
@@ -229,8 +229,8 @@ TEST_F(ControlLinkTest, ABindSourceGivenItsDataSetLateIsFollowed)
     table->Append();
     table->FieldByName("company")->SetAsWideString("Firma Unu");
     table->Post();
-    auto* late = Add<TBindSourceDB>("BindSourceLate");
-    auto* box = Add<TEdit>("EditLate");
+    auto* late = form->Add<TBindSourceDB>("BindSourceLate");
+    auto* box = form->Add<TEdit>("EditLate");
     auto* link = new TLinkControlToField(list);
     link->SetControl(box);
     link->SetFieldName("company");

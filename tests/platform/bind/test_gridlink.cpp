@@ -20,15 +20,15 @@ protected:
         BindTest::SetUp();
         table = Table("dsSmsNrMobil", {"sms_nr_mobil", "sms_tip_mesaj"},
                       {{"0722000001", "ALARMA"}, {"0722000001", "STOC"}, {"0744000002", "FACTURI"}});
-        source = Add<TBindSourceDB>("BindSourceDB1");
+        source = form->Add<TBindSourceDB>("BindSourceDB1");
         source->SetDataSet(table);
-        grid = Add<TGrid>("Grid1");
+        grid = form->Add<TGrid>("Grid1");
         grid->SetAlign(TAlignLayout::Client);
         grid->SetOptions(TGridOption::AlternatingRowBackground | TGridOption::Editing | TGridOption::ColumnResize |
                          TGridOption::ColumnMove | TGridOption::ColLines | TGridOption::RowLines |
                          TGridOption::RowSelect | TGridOption::Tabs | TGridOption::Header |
                          TGridOption::HeaderClick | TGridOption::AutoDisplacement);
-        link = new TLinkGridToDataSource(Add<TBindingsList>("BindingsList1"));
+        link = new TLinkGridToDataSource(form->Add<TBindingsList>("BindingsList1"));
         link->SetDataSource(source);
         link->SetGridControl(grid);
         link->Columns() = {{"sms_nr_mobil", 150, false, {}}, {"sms_tip_mesaj", 500, true, {}}};
@@ -134,7 +134,7 @@ TEST_F(GridLinkTest, ReadingTheColumnsLeavesTheGridAsItIs)
 
 TEST_F(GridLinkTest, WithoutDeclaredColumnsTheGridShowsEveryField)
 {
-    auto* g = Add<TGrid>("Grid2");
+    auto* g = form->Add<TGrid>("Grid2");
     auto* l = new TLinkGridToDataSource(form);
     l->SetGridControl(g);
     l->SetDataSource(source);

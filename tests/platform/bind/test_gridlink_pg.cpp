@@ -23,7 +23,7 @@ protected:
         testdb::ResetBusiness(kDb);
         testdb::Exec(kDb, "INSERT INTO sms_nr_mobil VALUES ('0755000005', 'STOC')");
         const testdb::ServerParams s = testdb::Server();
-        con = Add<TPgConnection>("conVux");
+        con = form->Add<TPgConnection>("conVux");
         con->SetServer(s.host);
         con->SetPort(s.port);
         con->SetDatabase(kDb);
@@ -31,7 +31,7 @@ protected:
         con->SetPassword(s.password);
         con->SSLOptions.Mode = smRequire;
         con->Options.UseUnicode = true;
-        query = Add<TPgQuery>("dsSmsNrMobil");
+        query = form->Add<TPgQuery>("dsSmsNrMobil");
         query->SetConnection(con);
         query->SetSQL({"select * ", "from sms_nr_mobil", "order by sms_nr_mobil,", "         sms_tip_mesaj", ";"});
         for (const char* name : {"sms_nr_mobil", "sms_tip_mesaj"}) {
@@ -42,17 +42,17 @@ protected:
             f->SetName(QString("dsSmsNrMobil") + name);
             f->SetDataSet(query);
         }
-        source = Add<TBindSourceDB>("BindSourceDB1");
+        source = form->Add<TBindSourceDB>("BindSourceDB1");
         source->SetDataSet(query);
-        grid = Add<TGrid>("Grid1");
+        grid = form->Add<TGrid>("Grid1");
         grid->SetAlign(TAlignLayout::Client);
         grid->SetOptions(TGridOption::Editing | TGridOption::ColumnResize | TGridOption::RowSelect |
                          TGridOption::Header | TGridOption::AutoDisplacement);
-        link = new TLinkGridToDataSource(Add<TBindingsList>("BindingsList1"));
+        link = new TLinkGridToDataSource(form->Add<TBindingsList>("BindingsList1"));
         link->SetDataSource(source);
         link->SetGridControl(grid);
         link->Columns() = {{"sms_nr_mobil", 150, false, {}}, {"sms_tip_mesaj", 500, true, {}}};
-        nav = Add<TBindNavigator>("BindNavigator1");
+        nav = form->Add<TBindNavigator>("BindNavigator1");
         nav->SetDataSource(source);
         query->Open();
         form->Show();

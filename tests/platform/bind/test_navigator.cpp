@@ -17,9 +17,9 @@ protected:
                       {{"0722000001", "ALARMA"}, {"0722000001", "STOC"}, {"0744000002", "FACTURI"}});
         table->FieldByName("sms_nr_mobil")->Required = true;
         table->CheckRequired = true;
-        source = Add<TBindSourceDB>("BindSourceDB1");
+        source = form->Add<TBindSourceDB>("BindSourceDB1");
         source->SetDataSet(table);
-        nav = Add<TBindNavigator>("BindNavigator1");
+        nav = form->Add<TBindNavigator>("BindNavigator1");
         nav->SetBounds(104, 8, 240, 25);
         nav->SetDataSource(source);
     }

@@ -232,7 +232,7 @@ TEST_F(QueryRead, DisconnectedModeReleasesAfterOpenAndReusesOneConnection)
     EXPECT_EQ(q2->FieldByName("pid")->AsInteger(), pid);
     EXPECT_EQ(con->PhysicalConnectCount(), 1);
     // Another SSL mode is another connection.
-    con->SSLOptions.Mode = smDisable;
+    con->SSLOptions.Mode = smPrefer;
     q2->Refresh();
     EXPECT_EQ(con->PhysicalConnectCount(), 2);
 }

@@ -1,5 +1,4 @@
 // The test server itself: what every database test relies on.
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 
@@ -28,21 +27,28 @@ TEST(TestServer, HelperConnectionsUseTls)
                     .startsWith("TLS"));
 }
 
-TEST(TestServer, PasswordIsCheckedWithAndWithoutTls)
+// The server takes connections only over TLS, so every database test that
+// connects proves TLS: a client that would go without it is refused, even
+// with the right password; one that may choose gets TLS.
+TEST(TestServer, OnlyTlsConnectionsAreAccepted)
 {
     const QByteArray good = testdb::Server().password.toUtf8();
-    for (const char* sslmode : {"require", "disable"}) {
+    for (const char* sslmode : {"require", "prefer", "allow"}) {
         SCOPED_TRACE(sslmode);
         PGconn* ok = RawConnect("vux_mob", sslmode, good);
         EXPECT_EQ(PQstatus(ok), CONNECTION_OK) << PQerrorMessage(ok);
-        EXPECT_EQ(PQgetssl(ok) != nullptr, std::string(sslmode) == "require");
+        EXPECT_NE(PQgetssl(ok), nullptr);
         PQfinish(ok);
-
-        PGconn* bad = RawConnect("vux_mob", sslmode, good + "x");
-        EXPECT_EQ(PQstatus(bad), CONNECTION_BAD);
-        EXPECT_NE(std::string(PQerrorMessage(bad)).find("password authentication failed"), std::string::npos);
-        PQfinish(bad);
     }
+    PGconn* bad = RawConnect("vux_mob", "require", good + "x");
+    EXPECT_EQ(PQstatus(bad), CONNECTION_BAD);
+    EXPECT_NE(std::string(PQerrorMessage(bad)).find("password authentication failed"), std::string::npos);
+    PQfinish(bad);
+
+    PGconn* plain = RawConnect("vux_mob", "disable", good);
+    EXPECT_EQ(PQstatus(plain), CONNECTION_BAD);
+    EXPECT_NE(std::string(PQerrorMessage(plain)).find("no encryption"), std::string::npos) << PQerrorMessage(plain);
+    PQfinish(plain);
 }
 
 TEST(TestServer, ConnectionsAreCountedFromTheLog)

@@ -1,4 +1,5 @@
 #include "platform/net/httpclient.h"
+#include "platform/rtl/busy.h"
 #include "tests/fixtures/https_server.h"
 
 #include <QDir>
@@ -85,6 +86,7 @@ TEST_F(NetHTTPClientTest, DownloadsBodyExactlyWithTheExtraCA)
         server.SetResponse(QStringLiteral("/vuxSounds/beepOK.mp3"), 200, c.body);
         const QString target = Target(QStringLiteral("beepOK.mp3"));
         QFile::remove(target);
+        client.UserAgent = QStringLiteral("Test Agent/2.0");
 
         client.GetToFile(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), target);
 
@@ -95,7 +97,7 @@ TEST_F(NetHTTPClientTest, DownloadsBodyExactlyWithTheExtraCA)
         ASSERT_EQ(server.RequestPaths(), QStringList{QStringLiteral("/vuxSounds/beepOK.mp3")});
         const HttpsTestServer::Request req = server.Requests().first();
         EXPECT_EQ(req.method, "GET");
-        EXPECT_EQ(req.Header("User-Agent"), client.UserAgent.toUtf8());
+        EXPECT_EQ(req.Header("User-Agent"), "Test Agent/2.0");
     }
 }
 
@@ -121,7 +123,9 @@ TEST_F(NetHTTPClientTest, DefaultsOfTheComponent)
     EXPECT_EQ(c->ConnectionTimeout, 60000);
     EXPECT_EQ(c->SendTimeout, 60000);
     EXPECT_EQ(c->ResponseTimeout, 60000);
-    EXPECT_FALSE(c->UserAgent.isEmpty());
+    EXPECT_EQ(c->TotalTimeout, 0);
+    EXPECT_EQ(c->MaxResponseSize, 0);
+    EXPECT_TRUE(c->UserAgent.isEmpty());
     EXPECT_TRUE(c->CAFile.isEmpty());
 }
 
@@ -239,6 +243,62 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StalledMidBodyOverExistingFile", 0, Fault::StallMidBody, true, -1, "failed:"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// The limits of one download: a server that trickles bytes or sends too much
+// ends the download with a message that names the limit, and no file stays
+// (an older file stays as it was). Within the limits the file arrives whole.
+TEST_F(NetHTTPClientTest, TimeAndSizeLimitsEndTheDownload)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool contentLength;
+        int bodySize;
+        int totalTimeout;
+        qint64 maxSize;
+        const char* expected;  // "" = downloads
+    } cases[] = {
+        {"trickling server", Fault::Trickle, true, 100, 1500, 0, "did not finish within the time limit of 1.5 s"},
+        {"trickling server, no length", Fault::Trickle, false, 100, 1000, 0, "time limit of 1 s"},
+        {"too large, length announced", Fault::None, true, 4097, 0, 4096, "larger than the limit of 4096 bytes"},
+        {"too large, no length", Fault::None, false, 300000, 0, 4096, "larger than the limit of 4096 bytes"},
+        {"too large while trickling", Fault::Trickle, false, 10, 5000, 4, "larger than the limit of 4 bytes"},
+        {"at the size limit", Fault::None, false, 4096, 5000, 4096, ""},
+        {"trickling within the time limit", Fault::Trickle, true, 5, 5000, 5, ""},
+    };
+    const QByteArray older = "older sound";
+    for (const Case& c : cases) {
+        for (const bool targetExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (targetExists ? ", over an older file" : ""));
+            QFile::remove(Target());
+            if (targetExists)
+                WriteFile(Target(), older);
+            HttpsTestServer::Response r;
+            r.body = BinaryBody(c.bodySize);
+            r.fault = c.fault;
+            r.contentLength = c.contentLength;
+            server.SetResponse(QStringLiteral("/vuxSounds/beepOK.mp3"), r);
+            client.TotalTimeout = c.totalTimeout;
+            client.MaxResponseSize = c.maxSize;
+
+            const auto e = Failure(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), Target());
+
+            if (!*c.expected) {
+                EXPECT_FALSE(e.has_value()) << e->what();
+                EXPECT_EQ(ReadFile(Target()), r.body);
+                continue;
+            }
+            ASSERT_TRUE(e.has_value());
+            EXPECT_TRUE(e->Message().contains(QLatin1String(c.expected))) << e->what();
+            EXPECT_TRUE(e->Message().contains(Target())) << e->what();
+            if (targetExists) {
+                EXPECT_EQ(ReadFile(Target()), older);
+            }
+            EXPECT_EQ(Entries(), targetExists ? QStringList{QStringLiteral("beepERR.mp3")} : QStringList{})
+                << Entries().join(',').toStdString();
+        }
+    }
+}
+
 TEST_F(NetHTTPClientTest, ExistingTargetIsReplacedOnSuccess)
 {
     WriteFile(Target(), QByteArray(10000, 'o'));
@@ -334,6 +394,27 @@ TEST_F(NetHTTPClientTest, LocalProblemsEndBeforeAnyRequest)
     }
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("not-a-ca.pem")});
+}
+
+// Each download is one busy period for the desktop layer, whether it
+// succeeds or fails.
+std::string g_busyHeard;
+void RecordBusy(bool busy)
+{
+    g_busyHeard += busy ? "+" : "-";
+}
+
+TEST_F(NetHTTPClientTest, EachDownloadIsOneBusyPeriod)
+{
+    server.SetResponse(QStringLiteral("/ok"), 200, "body");
+    server.SetResponse(QStringLiteral("/missing"), 404, "nope");
+    SetBusyHandler(&RecordBusy);
+    g_busyHeard.clear();
+    client.GetToFile(server.Url(QStringLiteral("/ok")), Target());
+    EXPECT_EQ(g_busyHeard, "+-");
+    EXPECT_TRUE(Failure(server.Url(QStringLiteral("/missing")), Target(QStringLiteral("b"))).has_value());
+    EXPECT_EQ(g_busyHeard, "+-+-");
+    SetBusyHandler(nullptr);
 }
 
 TEST_F(NetHTTPClientTest, WorksFromABackgroundThread)

@@ -1,5 +1,4 @@
 #include "platform/rtl/classes.h"
-#include "tests/fixtures/qt_printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -45,6 +44,37 @@ TEST(TComponent, DeletingAnOwnedComponentTakesItOffItsOwner)
     EXPECT_EQ(form.FindComponent(QStringLiteral("Edit1")), nullptr);
     // Names are found regardless of letter case, as the declarations spell them.
     EXPECT_EQ(form.FindComponent(QStringLiteral("edit2")), form.Components()[0]);
+}
+
+// A declaration reads its components by name and class; a name it does not
+// find, or a component of another class, stops the reading with the names.
+TEST(TComponent, ComponentReadsAnOwnedComponentOfTheExpectedClass)
+{
+    QStringList log;
+    Recorder form(nullptr, "wLogCron", &log);
+    auto* grid = new Recorder(&form, "Grid1", &log);
+    auto* plain = new TComponent(&form);
+    plain->SetName(QStringLiteral("Label1"));
+    EXPECT_EQ(form.Component<Recorder>(QStringLiteral("grid1")), grid);
+    EXPECT_EQ(form.Component<TComponent>(QStringLiteral("Grid1")), grid);
+
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Grid2", "Component wLogCron.Grid2 not found"},
+        {"Label1", "Component wLogCron.Label1 is a TComponent, not a Recorder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            form.Component<Recorder>(QString::fromLatin1(c.name));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "platform/rtl/dateutils.h"
-#include "tests/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 

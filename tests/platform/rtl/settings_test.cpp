@@ -1,182 +1,208 @@
+// The INI reader: values as written, the double-quote rule, the file's
+// encoding, and the lines it refuses.
 #include "platform/rtl/settings.h"
-#include "tests/fixtures/qt_printers.h"
-#include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 namespace {
 
-// Points VODODODIZO_SETTINGS at a file of the test's own; afterwards the
-// settings are read again from whatever the environment named before.
-class SettingsTest : public ::testing::Test {
+// The text of UTF-8 bytes, a leading byte-order mark included.
+QString Utf8(const char* bytes)
+{
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(QByteArrayView(bytes));
+}
+
+class IniFileTest : public ::testing::Test {
 protected:
-    QString Write(const QByteArray& text)
+    QString Write(const QByteArray& text, const QString& name = QStringLiteral("test.ini"))
     {
-        const QString path = dir_.filePath(QStringLiteral("test.ini"));
+        const QString path = dir_.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
-        f.close();
-        env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(path));
-        TSettings::Instance().Reload();
         return path;
     }
-    void TearDown() override
-    {
-        env_.reset();
-        TSettings::Instance().Reload();
-    }
-
     QTemporaryDir dir_;
-    std::optional<testdb::ScopedEnv> env_;
 };
 
-TEST_F(SettingsTest, ReadsEveryDocumentedKey)
-{
-    const QString path = Write(
-        "[conVuxMob]\nServer=central.example\nPort=6432\nDatabase=dir_db\n"
-        "[conVuxGen]\nServer=central.example\nPort=6433\nDatabase=gen_db\n"
-        "[conVux]\nServer=10.0.0.5\nPort=5433\nDatabase=firma7\n"
-        "[Account]\nUserName=svc\nPassword=s3cret\n"
-        "[Login]\nServicePassword=svcpass\n"
-        "[Sounds]\nHost=files.example:8443\nCAFile=/etc/ssl/extra.pem\n");
-    const TSettings& s = TSettings::Instance();
-    EXPECT_EQ(s.FilePath(), path);
-
-    const TConnectionSettings mob = s.Connection(QStringLiteral("conVuxMob"), QStringLiteral("vux_mob"));
-    EXPECT_EQ(mob.Server, QStringLiteral("central.example"));
-    EXPECT_EQ(mob.Port, 6432);
-    EXPECT_EQ(mob.Database, QStringLiteral("dir_db"));
-    const TConnectionSettings gen = s.Connection(QStringLiteral("conVuxGen"), QStringLiteral("vux_gen"));
-    EXPECT_EQ(gen.Port, 6433);
-    EXPECT_EQ(gen.Database, QStringLiteral("gen_db"));
-    const TConnectionSettings vux = s.Connection(QStringLiteral("conVux"), QStringLiteral("vux1"));
-    EXPECT_EQ(vux.Server, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(vux.Port, 5433);
-    EXPECT_EQ(vux.Database, QStringLiteral("firma7"));
-
-    EXPECT_EQ(s.AccountUserName(), QStringLiteral("svc"));
-    EXPECT_EQ(s.AccountPassword(), QStringLiteral("s3cret"));
-    EXPECT_EQ(s.LoginServicePassword(), QStringLiteral("svcpass"));
-    EXPECT_EQ(s.SoundsHost(), QStringLiteral("files.example:8443"));
-    EXPECT_EQ(s.SoundsCAFile(), QStringLiteral("/etc/ssl/extra.pem"));
-}
-
-TEST_F(SettingsTest, MissingKeysAndMissingFileGiveTheDefaults)
-{
-    for (const bool fileExists : {true, false}) {
-        SCOPED_TRACE(fileExists ? "empty file" : "no file");
-        if (fileExists) {
-            Write("[conVux]\nServer=only.server\n");
-        } else {
-            env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("absent.ini"))));
-            TSettings::Instance().Reload();
-        }
-        const TSettings& s = TSettings::Instance();
-        const TConnectionSettings mob = s.Connection(QStringLiteral("conVuxMob"), QStringLiteral("vux_mob"));
-        EXPECT_EQ(mob.Port, 5432);
-        EXPECT_EQ(mob.Database, QStringLiteral("vux_mob"));
-        EXPECT_TRUE(mob.Server.isEmpty());
-        const TConnectionSettings vux = s.Connection(QStringLiteral("conVux"), QStringLiteral("vux1"));
-        EXPECT_EQ(vux.Server, fileExists ? QStringLiteral("only.server") : QString());
-        EXPECT_EQ(vux.Port, 5432);
-        EXPECT_EQ(vux.Database, QStringLiteral("vux1"));
-        EXPECT_EQ(s.AccountUserName(), QStringLiteral("vux"));
-        EXPECT_TRUE(s.AccountPassword().isEmpty());
-        EXPECT_TRUE(s.LoginServicePassword().isEmpty());
-        EXPECT_TRUE(s.SoundsHost().isEmpty());
-        EXPECT_TRUE(s.SoundsCAFile().isEmpty());
-    }
-}
-
-// How a value is written in the file and what the program gets. Passwords may
-// hold commas and other punctuation; blanks around a value and ";" need
-// double quotes.
-TEST_F(SettingsTest, ValueSyntax)
+// What a line in the file gives. Backslashes, '@' and the like are plain
+// characters; only blanks at either end go, and a double-quoted value is
+// the text between the quotes.
+TEST_F(IniFileTest, ValuesAreKeptAsWritten)
 {
     struct Case {
         const char* line;
         const char* expected;
     } cases[] = {
-        {"Password=a,b", "a,b"},
+        {"Password=ab\\cd", "ab\\cd"},
+        {"Password=C:\\new\\table\\x41", "C:\\new\\table\\x41"},
+        {"Password=trailing\\", "trailing\\"},
+        {"Password=@ByteArray(abc)", "@ByteArray(abc)"},
+        {"Password=@Variant(\\0\\0\\0\\x7f)", "@Variant(\\0\\0\\0\\x7f)"},
         {"Password=p@ss=word#1", "p@ss=word#1"},
+        {"Password=a,b", "a,b"},
+        {"Password=a, b ,c", "a, b ,c"},
+        {"Password=ab\"cd\"", "ab\"cd\""},
         {"Password=\"x;y\"", "x;y"},
-        {"Password=\"  padded  \"", "  padded  "},
-        {"Password=\"a, b\"", "a, b"},
-        {"Password=  trimmed  ", "trimmed"},
-        {"Password=\xC8\x99" "ir", "\xC8\x99" "ir"},  // UTF-8 text
+        {"Password=\";\"", ";"},
+        {"Password=\"  padded\t\"", "  padded\t"},
+        {"Password=\"\"", ""},
+        {"Password=\"\"quoted\"\"", "\"quoted\""},
+        {"Password=\"a\\\"", "a\\"},
+        {"Password=  trimmed \t", "trimmed"},
+        {"\tPassword =\tx y ", "x y"},
+        {"Password=\xC8\x99ir \xC8\x9B\xC4\x83", "\xC8\x99ir \xC8\x9B\xC4\x83"},
         {"Password=", ""},
+        {"Password=a\rb", "a\rb"},
+        {"Password=\xEF\xBB\xBFmark", "\xEF\xBB\xBFmark"},  // a BOM inside a value stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        Write(QByteArray("[Account]\n") + c.line + "\n");
-        EXPECT_EQ(TSettings::Instance().AccountPassword(), QString::fromUtf8(c.expected));
+        for (const char* eol : {"\n", "\r\n"}) {
+            const TIniFile ini(Write(QByteArray("[Account]") + eol + c.line + eol + "UserName=u" + eol));
+            EXPECT_TRUE(ini.Contains("Account", "Password"));
+            EXPECT_EQ(ini.Value("Account", "Password", "<missing>"), Utf8(c.expected));
+            EXPECT_EQ(ini.Value("Account", "UserName"), "u");
+        }
     }
 }
 
-// The example file that ships with the program sets every key.
-TEST_F(SettingsTest, ExampleFileSetsEveryKey)
+TEST_F(IniFileTest, CommentsSectionsAndNames)
 {
-    env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(testdb::FixturePath("../../vOdoDodizo.ini.example")));
-    TSettings::Instance().Reload();
-    const TSettings& s = TSettings::Instance();
-    const char* keys[][2] = {
-        {"conVuxMob", "Server"}, {"conVuxMob", "Port"}, {"conVuxMob", "Database"},
-        {"conVuxGen", "Server"}, {"conVuxGen", "Port"}, {"conVuxGen", "Database"},
-        {"conVux", "Server"},    {"conVux", "Port"},    {"conVux", "Database"},
-        {"Account", "UserName"}, {"Account", "Password"}, {"Login", "ServicePassword"},
-        {"Sounds", "Host"},      {"Sounds", "CAFile"},
+    const TIniFile ini(Write("; a comment\n"
+                             "# another\n"
+                             "   ; indented comment\n"
+                             "\n"
+                             "[A]\n"
+                             "Key=1\n"
+                             "key=2\n"
+                             "[ B ]\n"
+                             "Key=3\n"
+                             "[A]\n"
+                             "Other=4\n"
+                             "Last=no newline at the end"));
+    EXPECT_EQ(ini.Value("A", "Key"), "1");
+    EXPECT_EQ(ini.Value("A", "key"), "2");  // names are case-sensitive
+    EXPECT_EQ(ini.Value("a", "Key", "-"), "-");
+    EXPECT_EQ(ini.Value("B", "Key"), "3");
+    EXPECT_EQ(ini.Value("A", "Other"), "4");  // a section given again adds keys
+    EXPECT_EQ(ini.Value("A", "Last"), "no newline at the end");
+    EXPECT_FALSE(ini.Contains("A", "; a comment"));
+    EXPECT_FALSE(ini.Contains("B", "Other"));
+}
+
+TEST_F(IniFileTest, Utf8WithAndWithoutAByteOrderMark)
+{
+    const QByteArray body = "[S\xC8\x98]\nNume=Bra\xC8\x99ov\n";
+    for (const QByteArray& text : {body, QByteArray("\xEF\xBB\xBF") + body}) {
+        SCOPED_TRACE(text.startsWith('\xEF') ? "with BOM" : "without BOM");
+        const TIniFile ini(Write(text));
+        EXPECT_EQ(ini.Value(QString::fromUtf8("S\xC8\x98"), "Nume"), QString::fromUtf8("Bra\xC8\x99ov"));
+    }
+    // A BOM before a key of the first line is skipped as well.
+    EXPECT_EQ(TIniFile::FromText("\xEF\xBB\xBF[A]\nK=v\n", "mem").Value("A", "K"), "v");
+}
+
+TEST_F(IniFileTest, IntegerValues)
+{
+    const TIniFile ini(Write("[S]\nPort=6432\nSpaced= 6000 \nWord=fivefourthreetwo\nEmpty=\nBig=99999999999\n"));
+    EXPECT_EQ(ini.IntValue("S", "Port", 1), 6432);
+    EXPECT_EQ(ini.IntValue("S", "Spaced", 1), 6000);
+    EXPECT_EQ(ini.IntValue("S", "Word", 1), 1);
+    EXPECT_EQ(ini.IntValue("S", "Empty", 1), 1);
+    EXPECT_EQ(ini.IntValue("S", "Big", 1), 1);
+    EXPECT_EQ(ini.IntValue("S", "Missing", 1), 1);
+}
+
+TEST_F(IniFileTest, AMissingFileHoldsNoValues)
+{
+    const QString path = dir_.filePath(QStringLiteral("absent.ini"));
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_FALSE(ini.Contains("Account", "Password"));
+    EXPECT_EQ(ini.Value("Account", "Password", "def"), "def");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsAnError)
+{
+    const QString path = dir_.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    try {
+        TIniFile ini(path);
+        FAIL() << "no error";
+    } catch (const EIniFileError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+}
+
+// Lines the reader refuses: the message names the file and the line, and
+// never shows the value (it may be a password).
+TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"duplicate key", "[Account]\nPassword=secret1\nUserName=u\nPassword=secret2\n", 4, "given twice"},
+        {"duplicate key in a repeated section", "[Account]\nPassword=secret1\n[Other]\n[Account]\nPassword=secret2\n", 5,
+         "given twice"},
+        {"unquoted ';'", "[Account]\nPassword=secret;old\n", 2, "double quotes"},
+        {"unquoted ';' after a blank", "[Account]\nPassword=secret ; the old one\n", 2, "double quotes"},
+        {"open quote", "[Account]\nPassword=\"secret\n", 2, "double quote"},
+        {"a lone quote", "[Account]\nPassword=\"\n", 2, "double quote"},
+        {"key before any section", "Password=secret\n[Account]\n", 1, "before any [section]"},
+        {"no '='", "[Account]\nsecret\n", 2, "neither"},
+        {"no key", "[Account]\n=secret\n", 2, "without a key"},
+        {"section without ']'", "[Account\nPassword=secret\n", 1, "']'"},
+        {"text after a section", "[Account] ; comment\n", 1, "after the section"},
+        {"empty section name", "[ ]\n", 1, "without a name"},
+        {"not UTF-8", "[Account]\nUserName=u\nPassword=s\xE9\x63ret\n", 3, "not UTF-8"},
+        {"NUL byte", QByteArray("[Account]\nPassword=sec") + '\0' + "ret\n", 2, "NUL"},
     };
-    for (const auto& k : keys) {
-        SCOPED_TRACE(std::string(k[0]) + "/" + k[1]);
-        EXPECT_NE(s.Value(k[0], k[1], "<missing>"), "<missing>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.text);
+        try {
+            TIniFile ini(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileError& e) {
+            const QString m = e.Message();
+            EXPECT_TRUE(m.contains(path)) << e.what();
+            EXPECT_TRUE(m.contains(QStringLiteral("line %1:").arg(c.line))) << e.what();
+            EXPECT_TRUE(m.contains(QLatin1String(c.reason))) << e.what();
+            EXPECT_FALSE(m.contains(QLatin1String("secret"))) << e.what();
+            EXPECT_EQ(e.ClassName(), "EIniFileError");
+        }
     }
-    EXPECT_EQ(s.Connection("conVuxMob", "?").Database, "vux_mob");
-    EXPECT_EQ(s.Connection("conVuxGen", "?").Database, "vux_gen");
-    EXPECT_EQ(s.Connection("conVux", "?").Database, "vux1");
-    EXPECT_FALSE(s.LoginServicePassword().isEmpty());
 }
 
-TEST_F(SettingsTest, PortThatIsNotANumberFallsBackTo5432)
+// Without the variable the file is the named one beside the executable, not
+// in the current folder, even before any application object exists (as in
+// this test program).
+TEST_F(IniFileTest, SettingsFilePathFromTheVariableElseBesideTheExecutable)
 {
-    Write("[conVux]\nPort=fivefourthreetwo\n[conVuxMob]\nPort= 6000 \n");
-    EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVux"), QStringLiteral("vux1")).Port, 5432);
-    EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVuxMob"), QStringLiteral("vux_mob")).Port, 6000);
-}
-
-TEST_F(SettingsTest, ReloadPicksUpAChangedFile)
-{
-    const QString path = Write("[Sounds]\nHost=old.example\n");
-    EXPECT_EQ(TSettings::Instance().SoundsHost(), QStringLiteral("old.example"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Sounds]\nHost=new.example\n");
-    f.close();
-    TSettings::Instance().Reload();
-    EXPECT_EQ(TSettings::Instance().SoundsHost(), QStringLiteral("new.example"));
-}
-
-// Without the environment variable the file is vOdoDodizo.ini beside the
-// executable, not in the current folder, even before any application object
-// exists (as in this test program).
-TEST_F(SettingsTest, WithoutTheVariableTheFileLiesBesideTheExecutable)
-{
-    env_.emplace("VODODODIZO_SETTINGS", nullptr);
-    const QString oldCwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    TSettings::Instance().Reload();
-    const QString path = TSettings::Instance().FilePath();
-    ASSERT_TRUE(QDir::setCurrent(oldCwd));
-
-    const QString exeDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("vOdoDodizo.ini"));
-    EXPECT_EQ(QFileInfo(path).absolutePath(), exeDir);
+    {
+        testdb::ScopedEnv env("VDZ_TEST_SETTINGS_FILE", "/etc/some/where.ini");
+        EXPECT_EQ(SettingsFilePath("VDZ_TEST_SETTINGS_FILE", "prog.ini"), "/etc/some/where.ini");
+    }
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        testdb::ScopedEnv env("VDZ_TEST_SETTINGS_FILE", value);
+        const QString oldCwd = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+        const QString path = SettingsFilePath("VDZ_TEST_SETTINGS_FILE", "prog.ini");
+        ASSERT_TRUE(QDir::setCurrent(oldCwd));
+        const QString exeDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+        EXPECT_EQ(path, QDir(exeDir).filePath("prog.ini"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "platform/rtl/sysutils.h"
-#include "tests/fixtures/qt_printers.h"
 #include "tests/fixtures/testenv.h"
 
 #include <QDir>

@@ -1,7 +1,5 @@
 #include "platform/soap/invokeregistry.h"
 
-#include "tests/fixtures/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>

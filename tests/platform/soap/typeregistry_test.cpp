@@ -1,7 +1,5 @@
 #include "platform/soap/typeregistry.h"
 
-#include "tests/fixtures/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>

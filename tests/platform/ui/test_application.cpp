@@ -3,6 +3,10 @@
 #include "platform/ui/stdctrls.h"
 #include "ui_fixture.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -216,6 +220,27 @@ TEST_F(ApplicationTest, AnUnresolvedReferenceIsAStartUpFailure)
     referenceComponent = "conB";
 }
 
+class TwTypedUser : public TForm {
+public:
+    explicit TwTypedUser(TComponent* owner) : TForm(owner)
+    {
+        Application->RequireReference<TLabel>("dmLater", "conB", [this](TLabel* l) { label = l; });
+    }
+    TLabel* label = nullptr;
+};
+
+TwTypedUser* wTypedUser = nullptr;
+
+TEST_F(ApplicationTest, AReferenceOfAnotherClassIsAStartUpFailure)
+{
+    shown.clear();
+    Application->CreateForm(wTypedUser);
+    Application->CreateForm(dmLater);
+    EXPECT_EQ(Application->Run(), 1);
+    EXPECT_EQ(shown, QStringList{"EReadError: Component dmLater.conB is a TComponent, not a TLabel"});
+    EXPECT_EQ(wTypedUser->label, nullptr);
+}
+
 // --- start-up failures -----------------------------------------------------
 
 std::function<void()> failInCreate;
@@ -357,6 +382,43 @@ TEST_F(ApplicationTest, TitleFollowsTheExecutablePath)
     EXPECT_EQ(Application->Title(), TApplication::TitleFromExeName(Application->ExeName()));
     Application->SetExeName("/opt/vux/vOdoDodizo");
     EXPECT_EQ(Application->Title(), "vodododizo");
+}
+
+// A redeployment replaces the program file while the program runs; the title
+// stays the one it started with. A copy of this test program, named
+// vOdoDodizo, removes its own file, puts another in its place and reports its
+// title (the part of this test after the first branch).
+TEST(ApplicationTitle, StaysWhenTheProgramFileIsReplacedWhileItRuns)
+{
+    const char* const kChild = "VDZ_TITLE_TEST_PROGRAM";
+    if (qEnvironmentVariableIsSet(kChild)) {
+        const QString self = qEnvironmentVariable(kChild);
+        ASSERT_TRUE(QFile::remove(self));
+        QFile replacement(self);
+        ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+        replacement.write("the next version");
+        replacement.close();
+        ASSERT_TRUE(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).endsWith(QLatin1String(" (deleted)")));
+        ResetApplication();
+        std::printf("title=[%s] exe=[%s]\n", qPrintable(Application->Title()), qPrintable(Application->ExeName()));
+        ResetApplication();
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("vOdoDodizo"));
+    ASSERT_TRUE(QFile::copy(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChild), copy);
+    child.setProcessEnvironment(env);
+    child.start(copy, {QStringLiteral("--gtest_filter=ApplicationTitle.StaysWhenTheProgramFileIsReplacedWhileItRuns")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData() << child.readAllStandardError().constData();
+    EXPECT_TRUE(out.contains("title=[vodododizo] exe=[" + copy.toUtf8() + "]\n")) << out.constData();
 }
 
 }  // namespace

@@ -25,14 +25,6 @@ protected:
         form->SetClientWidth(400);
         form->SetClientHeight(300);
     }
-    template <class T>
-    T* Add(const QString& name, TFmxObject* parent)
-    {
-        auto* c = new T(form);
-        c->SetName(name);
-        c->SetParent(parent);
-        return c;
-    }
     static void Type(QWidget* w, const QString& text)
     {
         for (QChar ch : text) {
@@ -51,8 +43,8 @@ protected:
 
 TEST_F(ControlTest, TheParentChainEndsAtTheForm)
 {
-    auto* layout = Add<TLayout>("Layout1", form);
-    auto* button = Add<TButton>("ButtonFilter", layout);
+    auto* layout = form->Add<TLayout>("Layout1");
+    auto* button = form->Add<TButton>("ButtonFilter", layout);
     QString key = button->Name();
     for (TFmxObject* p = button; p->HasParent();) {
         p = p->Parent();
@@ -69,7 +61,7 @@ TEST_F(ControlTest, TheParentChainEndsAtTheForm)
 
 TEST_F(ControlTest, EditChangeTrackingRunsOnEveryDifferentWrite)
 {
-    auto* edit = Add<TEdit>("EditFilter", form);
+    auto* edit = form->Add<TEdit>("EditFilter");
     QStringList seen;
     edit->OnChangeTracking = [&](TObject* sender) { seen << static_cast<TEdit*>(sender)->Text(); };
 
@@ -92,7 +84,7 @@ TEST_F(ControlTest, EditChangeTrackingRunsOnEveryDifferentWrite)
 
 TEST_F(ControlTest, AnExceptionFromChangeTrackingGoesBackToTheWriter)
 {
-    auto* edit = Add<TEdit>("EditFilter", form);
+    auto* edit = form->Add<TEdit>("EditFilter");
     edit->OnChangeTracking = [](TObject*) { throw Exception("Field 'x' not found"); };
     EXPECT_THROW(edit->SetText("a"), Exception);
     EXPECT_EQ(edit->Text(), "a");
@@ -101,7 +93,7 @@ TEST_F(ControlTest, AnExceptionFromChangeTrackingGoesBackToTheWriter)
 
 TEST_F(ControlTest, TypingRunsChangeTrackingAndEnterCompletesTheEdit)
 {
-    auto* edit = Add<TEdit>("Edit1", form);
+    auto* edit = form->Add<TEdit>("Edit1");
     QStringList tracked;
     QStringList changed;
     edit->OnChangeTracking = [&](TObject*) {
@@ -129,8 +121,8 @@ TEST_F(ControlTest, TypingRunsChangeTrackingAndEnterCompletesTheEdit)
 
 TEST_F(ControlTest, LeavingTheBoxCompletesTheEdit)
 {
-    auto* edit = Add<TEdit>("Edit1", form);
-    auto* other = Add<TEdit>("Edit2", form);
+    auto* edit = form->Add<TEdit>("Edit1");
+    auto* other = form->Add<TEdit>("Edit2");
     QStringList changed;
     edit->OnChange = [&](TObject*) { changed << edit->Text(); };
     form->Show();
@@ -144,7 +136,7 @@ TEST_F(ControlTest, LeavingTheBoxCompletesTheEdit)
 
 TEST_F(ControlTest, APasswordBoxMasksItsTextAndShowsItsPromptWhileEmpty)
 {
-    auto* edit = Add<TEdit>("Edit3", form);
+    auto* edit = form->Add<TEdit>("Edit3");
     edit->SetPassword(true);
     edit->SetTextPrompt("password");
     edit->SetText("secret");
@@ -158,7 +150,7 @@ TEST_F(ControlTest, APasswordBoxMasksItsTextAndShowsItsPromptWhileEmpty)
 
 TEST_F(ControlTest, ComboBoxListChangesRunNoChangeEventButPositionWritesDo)
 {
-    auto* combo = Add<TComboBox>("ComboBoxFilter", form);
+    auto* combo = form->Add<TComboBox>("ComboBoxFilter");
     QList<int> changes;
     combo->OnChange = [&](TObject*) { changes << combo->ItemIndex(); };
 
@@ -193,7 +185,7 @@ TEST_F(ControlTest, ComboBoxListChangesRunNoChangeEventButPositionWritesDo)
 
 TEST_F(ControlTest, AChoiceOfTheUserRunsTheComboBoxChangeEvent)
 {
-    auto* combo = Add<TComboBox>("ComboBoxFilter", form);
+    auto* combo = form->Add<TComboBox>("ComboBoxFilter");
     combo->Items.Append("a");
     combo->Items.Append("b");
     combo->OnChange = [&](TObject*) { throw Exception("chose " + combo->Selected()->Text()); };
@@ -205,11 +197,11 @@ TEST_F(ControlTest, AChoiceOfTheUserRunsTheComboBoxChangeEvent)
 
 TEST_F(ControlTest, ADisabledGroupBoxDisablesEveryControlInIt)
 {
-    auto* group = Add<TGroupBox>("GroupBox1", form);
+    auto* group = form->Add<TGroupBox>("GroupBox1");
     group->SetText("Filter by");
-    auto* inner = Add<TLayout>("Inner", group);
-    auto* button = Add<TButton>("ButtonIsNull", inner);
-    auto* edit = Add<TEdit>("EditFilter", group);
+    auto* inner = form->Add<TLayout>("Inner", group);
+    auto* button = form->Add<TButton>("ButtonIsNull", inner);
+    auto* edit = form->Add<TEdit>("EditFilter", group);
     int clicks = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
     form->Show();
@@ -237,24 +229,24 @@ QRect Geometry(TControl* c)
 
 TEST_F(ControlTest, AlignedAndAnchoredControlsFollowTheirParentsSize)
 {
-    auto* top = Add<TLayout>("LayoutTop", form);
+    auto* top = form->Add<TLayout>("LayoutTop");
     top->SetAlign(TAlignLayout::Top);
     top->SetHeight(50);
-    auto* client = Add<TLayout>("LayoutClient", form);
+    auto* client = form->Add<TLayout>("LayoutClient");
     client->SetAlign(TAlignLayout::Client);
-    auto* bottom = Add<TLayout>("LayoutBottom", form);
+    auto* bottom = form->Add<TLayout>("LayoutBottom");
     bottom->SetAlign(TAlignLayout::Bottom);
     bottom->SetHeight(51);
-    auto* version = Add<TLabel>("LabelVersiune", top);
+    auto* version = form->Add<TLabel>("LabelVersiune", top);
     version->SetBounds(212, 8, 180, 23);
     version->SetAnchors(TAnchorKind::akTop | TAnchorKind::akRight);
-    auto* ok = Add<TButton>("ButtonOk", bottom);
+    auto* ok = form->Add<TButton>("ButtonOk", bottom);
     ok->SetBounds(300, 16, 80, 25);
     ok->SetAnchors(TAnchorKind::akRight | TAnchorKind::akBottom);
-    auto* wide = Add<TEdit>("EditWide", client);
+    auto* wide = form->Add<TEdit>("EditWide", client);
     wide->SetBounds(10, 10, 380, 25);
     wide->SetAnchors(TAnchorKind::akLeft | TAnchorKind::akTop | TAnchorKind::akRight);
-    auto* fixed = Add<TButton>("ButtonFixed", client);
+    auto* fixed = form->Add<TButton>("ButtonFixed", client);
     fixed->SetBounds(10, 40, 80, 25);
 
     EXPECT_EQ(Geometry(top), QRect(0, 0, 400, 50));
@@ -288,8 +280,8 @@ TEST_F(ControlTest, AlignedAndAnchoredControlsFollowTheirParentsSize)
 
 TEST_F(ControlTest, AHiddenLayoutHidesEverythingOnIt)
 {
-    auto* layout = Add<TLayout>("LayoutMeniu", form);
-    auto* button = Add<TButton>("ButtonNrTel", layout);
+    auto* layout = form->Add<TLayout>("LayoutMeniu");
+    auto* button = form->Add<TButton>("ButtonNrTel", layout);
     form->Show();
     EXPECT_TRUE(button->Widget()->isVisible());
     layout->SetVisible(false);
@@ -303,9 +295,9 @@ TEST_F(ControlTest, AHiddenLayoutHidesEverythingOnIt)
 
 TEST_F(ControlTest, TabOrderDecidesTheFocusSequence)
 {
-    auto* e1 = Add<TEdit>("Edit1", form);
-    auto* e2 = Add<TEdit>("Edit2", form);
-    auto* b = Add<TButton>("Button1", form);
+    auto* e1 = form->Add<TEdit>("Edit1");
+    auto* e2 = form->Add<TEdit>("Edit2");
+    auto* b = form->Add<TButton>("Button1");
     e1->SetTabOrder(1);
     e2->SetTabOrder(2);
     b->SetTabOrder(0);
@@ -324,7 +316,7 @@ TEST_F(ControlTest, TabOrderDecidesTheFocusSequence)
 
 TEST_F(ControlTest, AButtonTextTurnsTomatoWhilePressed)
 {
-    auto* button = Add<TButton>("ButtonLogin", form);
+    auto* button = form->Add<TButton>("ButtonLogin");
     button->SetPressedFontColor(TAlphaColors::Tomato);
     form->Show();
     const QColor normal = button->Widget()->palette().color(QPalette::ButtonText);
@@ -343,7 +335,7 @@ TEST_F(ControlTest, AButtonTextTurnsTomatoWhilePressed)
 
 TEST_F(ControlTest, ADateBoxHoldsWholeDays)
 {
-    auto* date = Add<TDateEdit>("DateEdit1", form);
+    auto* date = form->Add<TDateEdit>("DateEdit1");
     const TDateTime day = DateToDateTime(QDate(2022, 6, 23));
     date->SetDate(day + 0.75);
     EXPECT_EQ(date->Date(), day);
@@ -353,7 +345,7 @@ TEST_F(ControlTest, ADateBoxHoldsWholeDays)
 
 TEST_F(ControlTest, ClosingTheCalendarRunsClosePickerWithOrWithoutANewDate)
 {
-    auto* date = Add<TDateEdit>("DateEditFilter", form);
+    auto* date = form->Add<TDateEdit>("DateEditFilter");
     const TDateTime start = DateToDateTime(QDate(2021, 9, 30));
     date->SetDate(start);
     QList<TDateTime> seen;
@@ -381,7 +373,7 @@ TEST_F(ControlTest, ClosingTheCalendarRunsClosePickerWithOrWithoutANewDate)
 
 TEST_F(ControlTest, TheGridCountsTheColumnsOfItsModel)
 {
-    auto* grid = Add<TGrid>("Grid1", form);
+    auto* grid = form->Add<TGrid>("Grid1");
     EXPECT_EQ(grid->ColumnCount(), 0);
     QStandardItemModel model(3, 4);
     grid->View()->setModel(&model);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -216,6 +218,91 @@ TEST_F(FormTest, EnterInTheFormClicksTheDefaultButton)
     ShowModalRecording();
     EXPECT_EQ(dialog->loginClicks, 1);
     EXPECT_EQ(results, std::vector<TModalResult>{mrOk});
+}
+
+// Input that is already waiting when a modal result is set, as from a quick
+// double Enter or a double click, does not reach the form any more: the
+// handler runs once and the result procedure sees the one result.
+namespace {
+using InputSequence = std::function<void(TmDialog*)>;
+
+void PostKey(QWidget* target, QEvent::Type type)
+{
+    QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
+}
+
+void PostMouse(QWidget* target, QEvent::Type type)
+{
+    const QPointF at(5, 5);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(
+        target, new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier));
+}
+
+const struct {
+    const char* name;
+    InputSequence post;
+} kQueuedInput[] = {
+    {"double Enter",
+     [](TmDialog* d) {
+         for (int i = 0; i < 2; ++i) {
+             PostKey(d->Edit2->LineEdit(), QEvent::KeyPress);
+             PostKey(d->Edit2->LineEdit(), QEvent::KeyRelease);
+         }
+     }},
+    {"double click",
+     [](TmDialog* d) {
+         QWidget* b = d->ButtonLogin->Widget();
+         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                QEvent::MouseButtonRelease})
+             PostMouse(b, t);
+     }},
+    {"Enter, then the close box",
+     [](TmDialog* d) {
+         PostKey(d->Edit2->LineEdit(), QEvent::KeyPress);
+         QMetaObject::invokeMethod(qApp, [d] { d->Close(); }, Qt::QueuedConnection);
+     }},
+};
+}  // namespace
+
+TEST_F(FormTest, OnceAModalResultIsSetQueuedInputIsDropped)
+{
+    for (const auto& c : kQueuedInput) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        dialog->loginClicks = 0;
+        dialog->ButtonLogin->SetModalResult(mrCancel);
+        dialog->loginHandler = [this] { dialog->ButtonLogin->SetModalResult(mrOk); };
+        Later([this, &c] {
+            dialog->Edit2->SetFocus();
+            c.post(dialog);
+        });
+        ShowModalRecording();
+        ProcessEvents();  // whatever was still queued
+        EXPECT_EQ(dialog->loginClicks, 1);
+        EXPECT_EQ(results, std::vector<TModalResult>{mrOk});
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    }
+}
+
+// While the result procedure refuses the result, the form stays open and
+// takes input again.
+TEST_F(FormTest, AfterARefusedResultTheFormTakesInputAgain)
+{
+    dialog->loginHandler = [this] { dialog->ButtonLogin->SetModalResult(mrOk); };
+    Later([this] {
+        dialog->Edit2->SetFocus();
+        PostKey(dialog->Edit2->LineEdit(), QEvent::KeyPress);
+        QTimer::singleShot(0, [this] { PostKey(dialog->Edit2->LineEdit(), QEvent::KeyPress); });
+    });
+    int calls = 0;
+    ShowModalRecording([&](TModalResult) {
+        if (++calls == 1)
+            throw Exception("not yet");
+    });
+    EXPECT_EQ(dialog->loginClicks, 2);
+    EXPECT_EQ(results, std::vector<TModalResult>({mrOk, mrOk}));
+    EXPECT_EQ(shown, QStringList{"not yet"});
 }
 
 TEST_F(FormTest, EnterDoesNothingWhenTheDefaultButtonIsDisabled)

@@ -19,7 +19,13 @@ protected:
         ResetApplication();
         Application->SetExceptionPresenter([this](const QString& text) { shown << text; });
     }
-    void TearDown() override { ResetApplication(); }
+    void TearDown() override
+    {
+        // Code scheduled by this test that has not run yet runs now, while
+        // what it touches still exists, and not in the next test.
+        ProcessEvents();
+        ResetApplication();
+    }
 
     // Runs the code once the event loop that is about to start (Run,
     // ShowModal) handles its next events.
