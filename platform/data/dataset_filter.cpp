@@ -73,31 +73,38 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
     std::vector<std::exception_ptr> failed(slices);
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
+    // The rows of source[from, to) that pass. Each slice fills a vector of
+    // its own and hands it over at the end: the slices' vectors lie side by
+    // side, and growing them in place from two threads would pass their
+    // cache line back and forth at every row.
+    auto matchSlice = [&](size_t from, size_t to) {
+        std::vector<uint32_t> out;
+        out.reserve(to - from);
+        if (isSole) {
+            const int column = columns[size_t(sole.column)];
+            const size_t ahead = scattered ? kReadAhead : 1;
+            TCellRef cells[kReadAhead];
+            for (size_t i = from; i < to; i += ahead) {
+                const size_t k = std::min(ahead, to - i);
+                for (size_t j = 0; j < k; ++j)
+                    cells[j] = store.Cell(source[i + j], column);
+                for (size_t j = 0; j < k; ++j)
+                    if (sole.Accepts(cells[j]))
+                        out.push_back(source[i + j]);
+            }
+            return out;
+        }
+        StoreRecord rec(store, columns);
+        for (size_t i = from; i < to; ++i) {
+            rec.handle = source[i];
+            if (expr.Evaluate(rec))
+                out.push_back(rec.handle);
+        }
+        return out;
+    };
     auto match = [&](size_t slice) {
         try {
-            const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
-            std::vector<uint32_t>& out = passed[slice];
-            out.reserve(to - from);
-            if (isSole) {
-                const int column = columns[size_t(sole.column)];
-                const size_t ahead = scattered ? kReadAhead : 1;
-                TCellRef cells[kReadAhead];
-                for (size_t i = from; i < to; i += ahead) {
-                    const size_t k = std::min(ahead, to - i);
-                    for (size_t j = 0; j < k; ++j)
-                        cells[j] = store.Cell(source[i + j], column);
-                    for (size_t j = 0; j < k; ++j)
-                        if (sole.Accepts(cells[j]))
-                            out.push_back(source[i + j]);
-                }
-                return;
-            }
-            StoreRecord rec(store, columns);
-            for (size_t i = from; i < to; ++i) {
-                rec.handle = source[i];
-                if (expr.Evaluate(rec))
-                    out.push_back(rec.handle);
-            }
+            passed[slice] = matchSlice(n * slice / slices, n * (slice + 1) / slices);
         } catch (...) {
             failed[slice] = std::current_exception();
         }
