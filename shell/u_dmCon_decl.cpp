@@ -312,7 +312,7 @@ void TdmCon::LoadDeclaration()
         DeclareFields(q.query, this, q.fields);
     }
 
-    o_cl_doc_verif_list->Connection = conVux;
+    o_cl_doc_verif_list->SetConnection(conVux);
     o_cl_doc_verif_list->StoredProcName = QStringLiteral("o_cl_doc_verif_list:0");
     o_cl_doc_verif_list->SQL() = QStringList{"SELECT o_cl_doc_verif_list(:p_data_doc, :p_tip_doc, :p_nr_doc)"};
     TParams& params = o_cl_doc_verif_list->Params();

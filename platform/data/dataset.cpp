@@ -65,6 +65,16 @@ void TDataSet::RemoveObserver(TDataSetObserver* o)
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
+void TDataSet::NotifyLeaving()
+{
+    if (observers_.empty())
+        return;
+    const auto copy = observers_;
+    for (TDataSetObserver* o : copy)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->LeavingRecord(this);
+}
+
 void TDataSet::Notify(TDataEvent ev)
 {
     const auto copy = observers_;
@@ -143,6 +153,18 @@ QString TypeName(TFieldType t)
 
 void TDataSet::BindFields()
 {
+    if (defaultFields_ && int(fields_.size()) == fieldDefs_.Count()) {
+        // Read again with the same columns: the fields stay as they are.
+        bool same = true;
+        for (int i = 0; i < fieldDefs_.Count() && same; ++i) {
+            const TField* f = fields_[size_t(i)];
+            const TFieldDef& d = fieldDefs_[i];
+            same = f->column == i && f->FieldName == d.Name && f->DataType() == FieldClassType(d.DataType) &&
+                   (!IsTextType(f->DataType()) || d.Size <= 0 || f->Size == d.Size);
+        }
+        if (same)
+            return;
+    }
     if (fields_.empty() || defaultFields_) {
         ClearDefaultFields();
         defaultFields_ = true;
@@ -201,6 +223,7 @@ void TDataSet::Open()
     if (Active())
         return;
     InternalOpen();
+    ++rowsVersion_;
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
     calcHandle_ = kNoRow;
@@ -211,10 +234,7 @@ void TDataSet::Open()
         throw;
     }
     ApplyFilter();
-    cur_ = -1;
-    SetCursor(Visible().empty() ? -1 : 0, false);
-    bof_ = true;
-    eof_ = Visible().empty();
+    ToFirstRow();
     Notify(TDataEvent::ActiveChanged);
     Notify(TDataEvent::DataSetChanged);
     if (AfterOpen)
@@ -225,6 +245,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    NotifyLeaving();
     InternalClose();
     state_ = TDataSetState::dsInactive;
     editRow_.clear();
@@ -328,6 +349,7 @@ void TDataSet::Refresh()
             // one set of rows, not two.
             ReleaseRows();
             InternalOpen();
+            ++rowsVersion_;
         }
         calcHandle_ = kNoRow;
         CompileFilter();
@@ -349,6 +371,47 @@ void TDataSet::Refresh()
     PositionAfterReopen(mark, oldIndex);
     eof_ = Visible().empty();
     bof_ = cur_ <= 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::Requery()
+{
+    try {
+        InternalOpen();
+    } catch (...) {
+        ClearRows();
+        throw;
+    }
+    ++rowsVersion_;
+    calcHandle_ = kNoRow;
+    try {
+        CompileFilter();
+    } catch (...) {
+        filterExpr_.reset();
+        throw;
+    }
+    ApplyFilter();
+    ToFirstRow();
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::ToFirstRow()
+{
+    cur_ = -1;
+    SetCursor(Visible().empty() ? -1 : 0, false);
+    bof_ = true;
+    eof_ = Visible().empty();
+}
+
+void TDataSet::ClearRows()
+{
+    store_.Reset(nullptr, store_.Columns());
+    rows_.clear();
+    view_.clear();
+    ++rowsVersion_;
+    calcHandle_ = kNoRow;
+    cur_ = -1;
+    bof_ = eof_ = true;
     Notify(TDataEvent::DataSetChanged);
 }
 

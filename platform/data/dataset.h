@@ -27,6 +27,10 @@ class TDataSetObserver {
 public:
     virtual ~TDataSetObserver() = default;
     virtual void DataEvent(TDataSet* ds, TDataEvent ev) = 0;
+    // The dataset is about to leave its current record, re-read its rows or
+    // close: a follower that edits rows of its own ends that edit here, so it
+    // is never left behind with the old record.
+    virtual void LeavingRecord(TDataSet* ds) { (void)ds; }
 };
 
 enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -53,6 +57,9 @@ public:
     // as a failed open does, with its parameters and filter kept for the next
     // open.
     void Refresh();
+    // Grows each time the dataset reads its rows anew (open, refresh, a
+    // detail following its master), so followers can tell a re-read from a move.
+    unsigned RowsVersion() const { return rowsVersion_; }
 
     // Navigation over the visible (filtered) rows.
     int RecordCount() const;
@@ -80,7 +87,8 @@ public:
     bool Modified() const { return modified_; }
     // Posts when in edit/insert and modified, cancels when unmodified.
     void CheckBrowseMode();
-    // Re-reads the current record from its source.
+    // Re-reads the current record from its source. Refused on a closed or
+    // empty dataset and while the record is being edited or inserted.
     void RefreshRecord();
 
     // Fields.
@@ -129,6 +137,12 @@ protected:
     virtual void InternalDelete(const std::vector<TCell>& row);
     virtual void InternalRefreshRecord(std::vector<TCell>& row);
     virtual void InternalClose() {}
+    // Sets a new record's values before OnNewRecord runs (they count as
+    // defaults, not as changes).
+    virtual void InitNewRecord() {}
+    // Whether posting writes the field (required fields that are not written
+    // are not checked).
+    virtual bool PostsField(const TField* f) { return !f->ReadOnly && !f->Calculated(); }
     // Whether a refresh reads the rows again from their source (false for a
     // dataset whose rows live only in it).
     virtual bool RefreshRereads() const { return true; }
@@ -136,6 +150,11 @@ protected:
     virtual std::vector<int> RowKeyColumns() const { return {}; }
     // Makes the rows visible after InternalOpen filled rows_.
     void ResetRows();
+    // Reads the rows anew and goes to the first one (a detail whose master
+    // moved). Raises as InternalOpen does; the dataset then shows no rows.
+    void Requery();
+    // Sets a field's cell in the edit buffer (edit or insert state).
+    void SetFieldCell(TField* f, TCell c);
     [[noreturn]] void DatabaseError(const QString& msg) const;
     void CheckActive() const;
 
@@ -152,9 +171,11 @@ protected:
 private:
     friend class TField;
     TCellRef FieldCell(const TField* f) const;
-    void SetFieldCell(TField* f, TCell c);
     TCellRef StoreCell(uint32_t handle, const TField* f) const;
     void Notify(TDataEvent ev);
+    void NotifyLeaving();
+    void ClearRows();
+    void ToFirstRow();  // without notifying
     void Rebuild(bool keepPosition);
     void ApplyFilter();
     bool AcceptRow(uint32_t handle);
@@ -191,6 +212,7 @@ private:
 
     std::vector<TField*> fields_;
     bool defaultFields_ = false;
+    unsigned rowsVersion_ = 0;
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<uint32_t> view_;  // visible handles when filtered
     int cur_ = -1;                 // index into the visible rows

@@ -99,6 +99,7 @@ void TDataSet::StartInsert(int index)
     // make the row count as modified.
     inNewRecord_ = true;
     try {
+        InitNewRecord();
         if (OnNewRecord)
             OnNewRecord(this);
     } catch (...) {
@@ -115,6 +116,7 @@ void TDataSet::StartInsert(int index)
 
 void TDataSet::CheckBrowseMode()
 {
+    NotifyLeaving();
     if (!Editing())
         return;
     Notify(TDataEvent::UpdateRecord);
@@ -138,7 +140,7 @@ void TDataSet::Post()
         BeforePost(this);
     if (CheckRequired) {
         for (TField* f : fields_) {
-            if (f->Calculated() || !f->Required || f->column < 0)
+            if (!f->Required || f->column < 0 || !PostsField(f))
                 continue;
             if (editRow_[size_t(f->column)].isNull)
                 DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName));
@@ -205,6 +207,7 @@ void TDataSet::Delete()
         Cancel();
     if (Visible().empty())
         DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    NotifyLeaving();
     const uint32_t h = CurrentHandle();
     InternalDelete(store_.RowCells(h));
     rows_.erase(std::find(rows_.begin(), rows_.end(), h));
@@ -222,6 +225,8 @@ void TDataSet::Delete()
 void TDataSet::RefreshRecord()
 {
     CheckActive();
+    if (Editing())
+        DatabaseError(QStringLiteral("Cannot refresh the record while it is being edited or inserted"));
     const uint32_t h = CurrentHandle();
     if (h == kNoRow)
         DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));

@@ -175,26 +175,7 @@ double TField::AsFloat() const
 
 QVariant TField::Value() const
 {
-    const TCellRef c = Cell();
-    if (c.isNull)
-        return QVariant();
-    switch (type_) {
-    case ftBoolean: return pgtext::ToBool(c);
-    case ftSmallint:
-    case ftInteger:
-    case ftWord: return int(pgtext::ToInt64(c));
-    case ftLargeint:
-    case ftAutoInc: return pgtext::ToInt64(c);
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return pgtext::ToDouble(c);
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTime: return pgtext::ToDateTime(c);
-    default: return pgtext::ToString(c);
-    }
+    return pgtext::ToVariant(Cell(), type_);
 }
 
 TCell TField::Encode(const QVariant& v) const
@@ -310,23 +291,39 @@ void TField::SetAsDateTime(TDateTime v)
     }
 }
 
-TField* CreateFieldForType(TFieldType type, TComponent* owner)
+TFieldType FieldClassType(TFieldType type)
 {
     switch (type) {
+    case ftBoolean:
+    case ftDate:
+    case ftTime:
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: return type;
+    case ftDateTime:
+    case ftTimeStamp: return ftDateTime;
+    case ftFloat:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftCurrency: return ftFloat;
+    case ftWideMemo:
+    case ftMemo: return ftWideMemo;
+    default: return ftWideString;
+    }
+}
+
+TField* CreateFieldForType(TFieldType type, TComponent* owner)
+{
+    switch (FieldClassType(type)) {
     case ftBoolean: return new TBooleanField(owner);
     case ftDate: return new TDateField(owner);
-    case ftDateTime:
-    case ftTimeStamp: return new TDateTimeField(owner);
+    case ftDateTime: return new TDateTimeField(owner);
     case ftTime: return new TTimeField(owner);
     case ftSmallint: return new TSmallintField(owner);
     case ftInteger: return new TIntegerField(owner);
     case ftLargeint: return new TLargeintField(owner);
-    case ftFloat:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftCurrency: return new TFloatField(owner);
-    case ftWideMemo:
-    case ftMemo: return new TWideMemoField(owner);
+    case ftFloat: return new TFloatField(owner);
+    case ftWideMemo: return new TWideMemoField(owner);
     default: return new TWideStringField(owner);
     }
 }

@@ -107,6 +107,8 @@ VDZ_FIELD_CLASS(TFloatField, ftFloat)
 
 // Creates a field object of the class that fits a data type.
 TField* CreateFieldForType(TFieldType type, TComponent* owner);
+// The data type of the field that CreateFieldForType makes for a type.
+TFieldType FieldClassType(TFieldType type);
 bool IsTextType(TFieldType t);
 
 // What the dataset's result offers, column by column.

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cstdint>
+
 namespace {
 bool IsIdentStart(QChar c)
 {
@@ -143,6 +145,11 @@ TParam& TParams::ParamByName(const QString& name)
 
 TParam& TParams::Add(const QString& name, TFieldType type, TParamType pt)
 {
+    if (TParam* old = FindParam(name)) {
+        old->DataType = type;
+        old->ParamType = pt;
+        return *old;
+    }
     TParam p;
     p.Name = name;
     p.DataType = type;
@@ -206,17 +213,26 @@ TPgParamValue TParam::Encode() const
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
+        // numeric converts implicitly to real and double precision, while
+        // double precision does not convert to numeric.
         v.text = pgtext::FromDouble(value_.toDouble());
-        v.typeOid = pgoid::kFloat8;
+        v.typeOid = pgoid::kNumeric;
         return v;
     case ftSmallint:
     case ftInteger:
     case ftLargeint:
     case ftWord:
-    case ftAutoInc:
-        v.text = pgtext::FromInt64(value_.toLongLong());
-        v.typeOid = pgoid::kInt8;
+    case ftAutoInc: {
+        // The narrowest type that holds the value: smaller integer types
+        // convert implicitly to the wider ones, never the other way round.
+        const qint64 n = value_.toLongLong();
+        v.text = pgtext::FromInt64(n);
+        if (DataType == ftSmallint && n >= INT16_MIN && n <= INT16_MAX)
+            v.typeOid = pgoid::kInt2;
+        else
+            v.typeOid = n >= INT32_MIN && n <= INT32_MAX ? pgoid::kInt4 : pgoid::kInt8;
         return v;
+    }
     default:
         break;
     }

@@ -21,14 +21,40 @@ public:
     void SetValue(const QVariant& v) { value_ = v; }
     void SetAsString(const QString& v) { value_ = v; }
     void SetAsDate(double dayNumber) { DataType = ftDate; value_ = dayNumber; }
+    // These also give an untyped parameter their type.
+    void SetAsInteger(int v) { SetTyped(ftInteger, v); }
+    void SetAsLargeInt(qint64 v) { SetTyped(ftLargeint, v); }
+    void SetAsFloat(double v) { SetTyped(ftFloat, v); }
+    void SetAsBoolean(bool v) { SetTyped(ftBoolean, v); }
+    void SetAsDateTime(double v) { SetTyped(ftDateTime, v); }
     void Clear() { value_ = QVariant(); }
     bool IsNull() const { return !value_.isValid() || value_.isNull(); }
 
-    // The value in PostgreSQL's text form, with a type the server is told
-    // about when the declared type says more than text.
+    // Reads (null reads as empty text, 0 and false). Dates and times are
+    // day numbers (TDateTime).
+    QString AsString() const { return IsNull() ? QString() : value_.toString(); }
+    int AsInteger() const { return value_.toInt(); }
+    qint64 AsLargeInt() const { return value_.toLongLong(); }
+    double AsFloat() const { return value_.toDouble(); }
+    bool AsBoolean() const { return value_.toBool(); }
+    double AsDateTime() const { return value_.toDouble(); }
+
+    // The value in PostgreSQL's text form, with the type the server is told.
+    // Integers go as integer (bigint when the value needs it) and Float as
+    // numeric, so that functions and operators declared with integer,
+    // bigint, numeric or double precision arguments all accept them; dates
+    // as date or timestamp, Booleans as boolean. Texts and untyped
+    // parameters go without a type: the server takes the one the statement
+    // needs at that place.
     TPgParamValue Encode() const;
 
 private:
+    void SetTyped(TFieldType t, const QVariant& v)
+    {
+        if (DataType == ftUnknown)
+            DataType = t;
+        value_ = v;
+    }
     QVariant value_;
 };
 
@@ -39,6 +65,8 @@ public:
     const TParam& operator[](int i) const { return items_[size_t(i)]; }
     TParam* FindParam(const QString& name);
     TParam& ParamByName(const QString& name);  // raises when missing
+    // Declares a parameter; one of that name already there takes the type
+    // and direction and keeps its value.
     TParam& Add(const QString& name, TFieldType type = ftUnknown, TParamType pt = TParamType::ptInput);
     // Keeps the values and types of params whose names stay.
     void Rebuild(const QStringList& names);

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 TFieldType PgTypeToFieldType(unsigned oid, int typmod, int* size)
 {
     *size = 0;
@@ -37,9 +39,15 @@ TFieldType PgTypeToFieldType(unsigned oid, int typmod, int* size)
 
 // ---------------------------------------------------------------- query
 
-
 TPgQuery::TPgQuery(TComponent* owner) : TDataSet(owner) {}
-TPgQuery::~TPgQuery() = default;
+
+TPgQuery::~TPgQuery()
+{
+    if (masterSource_) {
+        auto& d = masterSource_->details_;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+}
 
 void TPgQuery::SetConnection(TPgConnection* c)
 {
@@ -49,16 +57,21 @@ void TPgQuery::SetConnection(TPgConnection* c)
     if (connection_)
         RemoveFreeNotification(connection_);
     connection_ = c;
+    table_.reset();
     if (c)
         FreeNotification(c);
 }
 
 void TPgQuery::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == TOperation::opRemove && component == connection_) {
+    if (operation != TOperation::opRemove)
+        return;
+    if (component == connection_) {
         connection_ = nullptr;
         table_.reset();
     }
+    if (component == masterSource_)
+        masterSource_ = nullptr;
 }
 
 void TPgQuery::SetSQL(const QStringList& lines)
@@ -95,16 +108,53 @@ std::vector<TPgParamValue> TPgQuery::ParamValues(const TParsedSql& p)
     return values;
 }
 
+QByteArray TPgQuery::InnerStatement()
+{
+    // The statement as a subquery: without its closing semicolons, and with
+    // a line break after it so a trailing line comment ends there.
+    QByteArray inner = Parsed().sql.trimmed();
+    while (inner.endsWith(';'))
+        inner = inner.chopped(1).trimmed();
+    return inner + '\n';
+}
+
+std::vector<std::pair<unsigned, int>> TPgQuery::ResultOrigins() const
+{
+    std::vector<std::pair<unsigned, int>> o;
+    PGresult* r = result_.get();
+    if (!r)
+        return o;
+    const int n = PQnfields(r);
+    o.reserve(size_t(n));
+    for (int c = 0; c < n; ++c)
+        o.emplace_back(unsigned(PQftable(r, c)), PQftablecol(r, c));
+    return o;
+}
+
 void TPgQuery::InternalOpen()
 {
     if (!connection_)
         DatabaseError(QStringLiteral("No connection is assigned"));
     const TParsedSql& p = Parsed();
+    QByteArray sql = p.sql;
+    if (MasterDataSet()) {
+        ApplyMasterValues();
+        if (!masterHadRow_) {
+            // No master row: no rows here. An open detail keeps its fields;
+            // one being opened reads only the statement's description.
+            if (Active() && result_) {
+                store_.Reset(nullptr, store_.Columns());
+                ResetRows();
+                return;
+            }
+            sql = "select * from (" + InnerStatement() + ") as q limit 0";
+        }
+    }
     const std::vector<TPgParamValue> values = ParamValues(p);
     // A refresh has let go of the rows; the result behind them goes too
     // before the new one is read.
     result_.reset();
-    TPgResultPtr res = connection_->Exec(p.sql, values);
+    TPgResultPtr res = connection_->Exec(sql, values);
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
         DatabaseError(QStringLiteral("The statement returns no rows"));
     PGresult* r = res.get();
@@ -128,7 +178,6 @@ void TPgQuery::InternalOpen()
     result_ = res;
     store_.Reset(std::make_shared<TPgResultRows>(std::move(res)), ncols);
     ResetRows();
-    table_.reset();
 }
 
 void TPgQuery::InternalClose()

@@ -1,6 +1,9 @@
 // Writing a query's rows back to its table, and re-reading one row.
 #include "platform/data/pgquery.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 
 #include <libpq-fe.h>
@@ -22,19 +25,72 @@ QString QuoteIdent(const QString& s)
     return QLatin1Char('"') + r + QLatin1Char('"');
 }
 
-// Splits SQL into words and symbols, skipping literals and comments, with
-// each token's parenthesis depth.
+TPgParamValue CellParam(const TCell& c)
+{
+    return TPgParamValue{c.data, c.isNull, 0};
+}
+
+TCell ResultCell(PGresult* r, int row, int col)
+{
+    return PQgetisnull(r, row, col) ? TCell{} : TCell{QByteArray(PQgetvalue(r, row, col), PQgetlength(r, row, col)), false};
+}
+
+// "alias.column" as the server prints a column reference in a plan, split
+// into its two names with their quotes taken off; empty when the text is an
+// expression rather than a plain reference.
+std::pair<QString, QString> PlanColumnRef(const QString& text)
+{
+    QStringList names;
+    QString cur;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        if (text[i] == QLatin1Char('"')) {
+            const int end = SqlQuotedEnd(text, i);
+            cur += text.mid(i + 1, end - i - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            i = end + 1;
+        } else if (text[i] == QLatin1Char('.')) {
+            names << cur;
+            cur.clear();
+            ++i;
+        } else if (text[i].isLetterOrNumber() || text[i] == QLatin1Char('_') || text[i] == QLatin1Char('$')) {
+            cur += text[i++];
+        } else {
+            return {};
+        }
+    }
+    names << cur;
+    if (names.size() != 2)
+        return {};
+    return {names[0], names[1]};
+}
+
+void CollectScans(const QJsonObject& plan, const QString& rel, const QString& nsp, QStringList& aliases)
+{
+    if (plan.value(QLatin1String("Relation Name")).toString() == rel && plan.value(QLatin1String("Schema")).toString() == nsp)
+        aliases << plan.value(QLatin1String("Alias")).toString();
+    for (const QJsonValue& child : plan.value(QLatin1String("Plans")).toArray())
+        CollectScans(child.toObject(), rel, nsp, aliases);
+}
 }  // namespace
 
-TPgQuery::TableInfo& TPgQuery::UpdateTable()
+// ---------------------------------------------------------------- update table
+
+TPgQuery::TableInfo& TPgQuery::UpdateTable(bool forWrite)
 {
-    if (table_)
-        return *table_;
-    if (ReadOnly)
+    if (forWrite && ReadOnly)
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    PGresult* r = result_.get();
-    const int ncols = store_.Columns();
+    if (!connection_)
+        DatabaseError(QStringLiteral("No connection is assigned"));
+    Parsed();
+    auto origins = ResultOrigins();
+    if (table_ && table_->sql == parsedText_ && table_->updating == UpdatingTable && table_->origins == origins)
+        return *table_;
+    table_.reset();
     auto info = std::make_unique<TableInfo>();
+    info->sql = parsedText_;
+    info->updating = UpdatingTable;
+    info->origins = std::move(origins);
     if (!UpdatingTable.isEmpty()) {
         TPgResultPtr t = connection_->Exec("select to_regclass($1)::oid", {TPgParamValue{UpdatingTable.toUtf8(), false, 0}});
         if (PQgetisnull(t.get(), 0, 0))
@@ -43,96 +99,150 @@ TPgQuery::TableInfo& TPgQuery::UpdateTable()
     } else {
         if (SqlReadsSeveralTables(parsedText_))
             DatabaseError(QStringLiteral("Cannot post: the statement reads several tables and names no table to update"));
-        for (int c = 0; r && c < ncols; ++c) {
-            const unsigned t = PQftable(r, c);
-            if (t == 0)
+        for (const auto& [table, att] : info->origins) {
+            if (table == 0)
                 continue;
-            if (info->oid != 0 && info->oid != t)
+            if (info->oid != 0 && info->oid != table)
                 DatabaseError(QStringLiteral("Cannot post: the statement reads several tables and names no table to update"));
-            info->oid = t;
+            info->oid = table;
         }
         if (info->oid == 0)
             DatabaseError(QStringLiteral("Cannot post: the statement reads no table"));
     }
-    const QByteArray oidText = QByteArray::number(info->oid);
-    TPgResultPtr cat = connection_->Exec(
-        "select quote_ident(n.nspname) || '.' || quote_ident(c.relname), a.attnum, a.attname,"
-        " coalesce(a.attnum = any(i.indkey), false)"
-        " from pg_class c join pg_namespace n on n.oid = c.relnamespace"
-        " join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
-        " left join pg_index i on i.indrelid = c.oid and i.indisprimary"
-        " where c.oid = $1::oid order by a.attnum",
-        {TPgParamValue{oidText, false, 0}});
-    PGresult* k = cat.get();
-    std::map<int, QString> attName;
-    std::vector<int> pkAtts;
-    for (int i = 0; i < PQntuples(k); ++i) {
-        if (info->name.isEmpty())
-            info->name = QString::fromUtf8(PQgetvalue(k, i, 0));
-        const int att = atoi(PQgetvalue(k, i, 1));
-        attName[att] = QString::fromUtf8(PQgetvalue(k, i, 2));
-        if (PQgetvalue(k, i, 3)[0] == 't')
-            pkAtts.push_back(att);
-    }
-    if (info->name.isEmpty())
-        DatabaseError(QStringLiteral("Table to update not found"));
-    info->column.assign(size_t(ncols), QString());
-    info->typeOid.assign(size_t(ncols), 0);
-    std::map<int, int> attToCol;
-    for (int c = 0; c < ncols; ++c) {
-        info->typeOid[size_t(c)] = fieldDefs_[c].TypeOid;
-        int att = 0;
-        if (r && PQftable(r, c) == info->oid)
-            att = PQftablecol(r, c);
-        else {
-            // A view or a computed column: match the table's column by name.
-            for (const auto& [a, n] : attName)
-                if (n == fieldDefs_[c].Name)
-                    att = a;
-            if (r && PQftable(r, c) != 0 && PQftable(r, c) != info->oid)
-                att = 0;
-        }
-        if (att > 0 && attName.count(att) && !attToCol.count(att)) {
-            info->column[size_t(c)] = attName[att];
-            attToCol[att] = c;
-        }
-    }
-    bool pkComplete = !pkAtts.empty();
-    for (int a : pkAtts) {
-        if (!attToCol.count(a))
-            pkComplete = false;
-        else
-            info->key.push_back(attToCol[a]);
-    }
-    if (!pkComplete)
-        info->key.clear();
+    LoadTableColumns(*info);
     table_ = std::move(info);
     return *table_;
 }
 
-std::vector<int> TPgQuery::RowKeyColumns() const
+void TPgQuery::LoadTableColumns(TableInfo& info)
 {
-    return table_ ? table_->key : std::vector<int>{};
+    const QByteArray oidText = QByteArray::number(info.oid);
+    TPgResultPtr cat = connection_->Exec(
+        "select quote_ident(n.nspname) || '.' || quote_ident(c.relname), n.nspname, c.relname,"
+        " a.attnum, a.attname, a.attgenerated <> ''"
+        " from pg_class c join pg_namespace n on n.oid = c.relnamespace"
+        " join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
+        " where c.oid = $1::oid order by a.attnum",
+        {TPgParamValue{oidText, false, 0}});
+    PGresult* k = cat.get();
+    if (PQntuples(k) == 0)
+        DatabaseError(QStringLiteral("Table to update not found"));
+    info.name = QString::fromUtf8(PQgetvalue(k, 0, 0));
+    const QString nspName = QString::fromUtf8(PQgetvalue(k, 0, 1));
+    const QString relName = QString::fromUtf8(PQgetvalue(k, 0, 2));
+    std::map<int, QString> attName;
+    for (int i = 0; i < PQntuples(k); ++i)
+        if (PQgetvalue(k, i, 5)[0] != 't')  // a generated column is never written
+            attName[atoi(PQgetvalue(k, i, 3))] = QString::fromUtf8(PQgetvalue(k, i, 4));
+
+    // A result column is the table's own when the server says it comes from
+    // that table: a same-named column of another table or an expression never is.
+    const size_t ncols = info.origins.size();
+    info.column.assign(ncols, QString());
+    info.typeOid.assign(ncols, 0);
+    for (size_t c = 0; c < ncols; ++c) {
+        info.typeOid[c] = fieldDefs_[int(c)].TypeOid;
+        const auto [table, att] = info.origins[c];
+        if (table == info.oid && attName.count(att))
+            info.column[c] = attName[att];
+    }
+    if (!UpdatingTable.isEmpty() && SqlReadsSeveralTables(parsedText_))
+        SeparateSelfJoin(info, relName, nspName);
+    // A column read twice is written once, from its first place.
+    std::map<int, int> attToCol;
+    for (size_t c = 0; c < ncols; ++c) {
+        if (info.column[c].isEmpty())
+            continue;
+        if (attToCol.count(info.origins[c].second))
+            info.column[c].clear();
+        else
+            attToCol[info.origins[c].second] = int(c);
+    }
+
+    // The row is found by the primary key, else by the shortest unique key
+    // of non-null columns, when the result carries all its columns.
+    TPgResultPtr keys = connection_->Exec(
+        "select array_to_string((i.indkey::int2[])[0:i.indnkeyatts - 1], ' ')"
+        " from pg_index i"
+        " where i.indrelid = $1::oid and i.indisunique and i.indisvalid and i.indpred is null and i.indexprs is null"
+        "   and (i.indisprimary or not exists (select 1 from pg_attribute a where a.attrelid = i.indrelid"
+        "        and a.attnum = any (i.indkey::int2[]) and not a.attnotnull))"
+        " order by i.indisprimary desc, i.indnkeyatts, i.indexrelid",
+        {TPgParamValue{oidText, false, 0}});
+    for (int i = 0; i < PQntuples(keys.get()) && info.key.empty(); ++i) {
+        std::vector<int> cols;
+        for (const QByteArray& a : QByteArray(PQgetvalue(keys.get(), i, 0)).split(' ')) {
+            auto it = attToCol.find(a.toInt());
+            if (it == attToCol.end()) {
+                cols.clear();
+                break;
+            }
+            cols.push_back(it->second);
+        }
+        info.key = std::move(cols);
+    }
 }
 
-QString TPgQuery::WhereForRow(const std::vector<TCell>& row, std::vector<TPgParamValue>& values, bool keyOnly) const
+void TPgQuery::SeparateSelfJoin(TableInfo& info, const QString& relName, const QString& nspName)
+{
+    // The column origin names a table, not which of its references in the
+    // statement: with the table read twice (a self-join), only the columns
+    // of the reference under the table's own name are its own. The plan
+    // tells every reference's alias and what each output column is.
+    TPgResultPtr plan = connection_->Exec("explain (verbose, format json) " + Parsed().sql, ParamValues(parsed_));
+    const QJsonArray doc = QJsonDocument::fromJson(QByteArray(PQgetvalue(plan.get(), 0, 0))).array();
+    const QJsonObject top = doc.at(0).toObject().value(QLatin1String("Plan")).toObject();
+    QStringList aliases;
+    CollectScans(top, relName, nspName, aliases);
+    if (aliases.size() < 2)
+        return;
+    if (!aliases.contains(relName))
+        DatabaseError(QStringLiteral("Cannot post: the statement reads table '%1' more than once, none of them under its own name").arg(relName));
+    const QJsonArray output = top.value(QLatin1String("Output")).toArray();
+    for (size_t c = 0; c < info.column.size(); ++c) {
+        if (info.column[c].isEmpty())
+            continue;
+        const auto [alias, column] = c < size_t(output.size()) ? PlanColumnRef(output.at(int(c)).toString()) : std::pair<QString, QString>{};
+        if (alias != relName || column != info.column[c])
+            info.column[c].clear();
+    }
+}
+
+bool TPgQuery::PostsField(const TField* f)
+{
+    if (!TDataSet::PostsField(f) || f->column < 0)
+        return false;
+    const TableInfo& t = UpdateTable();
+    return size_t(f->column) < t.column.size() && !t.column[size_t(f->column)].isEmpty();
+}
+
+std::vector<int> TPgQuery::RowKeyColumns() const
+{
+    return table_ && table_->origins == ResultOrigins() ? table_->key : std::vector<int>{};
+}
+
+QString TPgQuery::WhereForRow(const TableInfo& t, const std::vector<TCell>& row, std::vector<TPgParamValue>& values) const
 {
     QStringList parts;
-    auto add = [&](int c) {
-        const TCell& v = row[size_t(c)];
-        values.push_back(TPgParamValue{v.data, v.isNull, 0});
-        parts << QStringLiteral("%1 is not distinct from $%2").arg(QuoteIdent(table_->column[size_t(c)])).arg(values.size());
-    };
-    if (!table_->key.empty()) {
-        for (int c : table_->key)
-            add(c);
-    } else if (!keyOnly) {
-        for (size_t c = 0; c < table_->column.size(); ++c)
-            if (!table_->column[c].isEmpty() && Comparable(table_->typeOid[c]))
-                add(int(c));
+    if (!t.key.empty()) {
+        for (int c : t.key) {
+            values.push_back(CellParam(row[size_t(c)]));
+            parts << QStringLiteral("%1 = $%2").arg(QuoteIdent(t.column[size_t(c)])).arg(values.size());
+        }
+    } else {
+        for (size_t c = 0; c < t.column.size(); ++c) {
+            if (t.column[c].isEmpty() || !Comparable(t.typeOid[c]))
+                continue;
+            values.push_back(CellParam(row[c]));
+            parts << QStringLiteral("%1 is not distinct from $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
+        }
     }
+    if (parts.isEmpty())
+        DatabaseError(QStringLiteral("Cannot post: no column of the result comes from table %1").arg(t.name));
     return parts.join(QStringLiteral(" and "));
 }
+
+// ---------------------------------------------------------------- writes
 
 TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgParamValue>& values, const QString& what)
 {
@@ -165,9 +275,7 @@ TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgPar
 void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, std::vector<TCell>& newRow,
                             const std::vector<bool>& changed)
 {
-    if (!connection_)
-        DatabaseError(QStringLiteral("No connection is assigned"));
-    TableInfo& t = UpdateTable();
+    const TableInfo& t = UpdateTable();
     std::vector<TPgParamValue> values;
     QStringList cols, sets;
     for (TField* f : Fields()) {
@@ -178,92 +286,124 @@ void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, st
             continue;
         if (!inserting && newRow[c] == oldRow[c])
             continue;
-        values.push_back(TPgParamValue{newRow[c].data, newRow[c].isNull, 0});
+        values.push_back(CellParam(newRow[c]));
         cols << QuoteIdent(t.column[c]);
         sets << QStringLiteral("%1 = $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
     }
-    QString sql;
-    bool readBack = false;
     if (inserting) {
-        if (cols.isEmpty())
+        QString sql;
+        if (cols.isEmpty()) {
             sql = QStringLiteral("insert into %1 default values").arg(t.name);
-        else {
+        } else {
             QStringList ph;
             for (int i = 1; i <= cols.size(); ++i)
                 ph << QStringLiteral("$%1").arg(i);
             sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(t.name, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", ")));
         }
-        // The stored row, server defaults included, so it can be found again.
-        sql += QStringLiteral(" returning *");
-        readBack = true;
-    } else {
-        if (sets.isEmpty())
-            return;
-        sql = QStringLiteral("update %1 set %2 where %3").arg(t.name, sets.join(QStringLiteral(", ")), WhereForRow(oldRow, values, false));
-        if (RefreshOptions & roAfterUpdate) {
-            sql += QStringLiteral(" returning *");
-            readBack = true;
-        }
-    }
-    TPgResultPtr res = ExecWrite(sql.toUtf8(), values, inserting ? QStringLiteral("Insert") : QStringLiteral("Update"));
-    if (readBack && PQntuples(res.get()) == 1) {
-        PGresult* r = res.get();
-        for (int rc = 0; rc < PQnfields(r); ++rc) {
-            const QString name = QString::fromUtf8(PQfname(r, rc));
-            for (size_t c = 0; c < t.column.size(); ++c) {
-                if (t.column[c] != name)
-                    continue;
-                newRow[c] = PQgetisnull(r, 0, rc) ? TCell{} : TCell{QByteArray(PQgetvalue(r, 0, rc), PQgetlength(r, 0, rc)), false};
+        // The stored row's own columns, server defaults included, so the row
+        // can be found again.
+        std::vector<size_t> own;
+        QStringList returning;
+        for (size_t c = 0; c < t.column.size(); ++c)
+            if (!t.column[c].isEmpty()) {
+                own.push_back(c);
+                returning << QuoteIdent(t.column[c]);
             }
-        }
+        if (!returning.isEmpty())
+            sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
+        TPgResultPtr res = ExecWrite(sql.toUtf8(), values, QStringLiteral("Insert"));
+        if (!returning.isEmpty() && PQntuples(res.get()) == 1)
+            for (size_t i = 0; i < own.size(); ++i)
+                newRow[own[i]] = ResultCell(res.get(), 0, int(i));
+        // Without the row in the statement's result any more (its filter no
+        // longer takes it), the row keeps what was written.
+        if (RefreshOptions & roAfterInsert && !MatchColumns(t).empty())
+            ReadRowThroughStatement(newRow, MatchColumns(t), !t.key.empty());
+        return;
     }
+    if (sets.isEmpty())
+        return;
+    const QString sql = QStringLiteral("update %1 set %2 where %3").arg(t.name, sets.join(QStringLiteral(", ")), WhereForRow(t, oldRow, values));
+    ExecWrite(sql.toUtf8(), values, QStringLiteral("Update"));
+    if (RefreshOptions & roAfterUpdate && !MatchColumns(t).empty())
+        ReadRowThroughStatement(newRow, MatchColumns(t), !t.key.empty());
 }
 
 void TPgQuery::InternalDelete(const std::vector<TCell>& row)
 {
-    if (!connection_)
-        DatabaseError(QStringLiteral("No connection is assigned"));
-    TableInfo& t = UpdateTable();
+    const TableInfo& t = UpdateTable();
     std::vector<TPgParamValue> values;
-    const QString where = WhereForRow(row, values, false);
+    const QString where = WhereForRow(t, row, values);
     ExecWrite(QStringLiteral("delete from %1 where %2").arg(t.name, where).toUtf8(), values, QStringLiteral("Delete"));
+}
+
+// ---------------------------------------------------------------- re-reading a row
+
+std::vector<int> TPgQuery::MatchColumns(const TableInfo& t)
+{
+    if (!t.key.empty())
+        return t.key;
+    std::vector<int> own;
+    for (size_t c = 0; c < t.column.size(); ++c)
+        if (!t.column[c].isEmpty() && Comparable(t.typeOid[c]))
+            own.push_back(int(c));
+    return own;
+}
+
+bool TPgQuery::ReadRowThroughStatement(std::vector<TCell>& row, const std::vector<int>& match, bool byKey)
+{
+    // The statement as a subquery, its columns renamed by position so that
+    // columns of the same name stay apart, restricted to the row.
+    const int ncols = store_.Columns();
+    QStringList names;
+    for (int c = 1; c <= ncols; ++c)
+        names << QStringLiteral("c%1").arg(c);
+    std::vector<TPgParamValue> values = ParamValues(Parsed());
+    QStringList parts;
+    for (int c : match) {
+        values.push_back(CellParam(row[size_t(c)]));
+        parts << (byKey ? QStringLiteral("q.c%1 = $%2") : QStringLiteral("q.c%1 is not distinct from $%2")).arg(c + 1).arg(values.size());
+    }
+    QByteArray sql = "select * from (" + InnerStatement() + ") as q(" + names.join(QLatin1Char(',')).toUtf8() + ")";
+    if (!parts.isEmpty())
+        sql += " where " + parts.join(QStringLiteral(" and ")).toUtf8();
+    sql += " limit 1";
+    TPgResultPtr res = connection_->Exec(sql, values);
+    PGresult* r = res.get();
+    if (PQntuples(r) == 0)
+        return false;
+    for (int c = 0; c < ncols && c < PQnfields(r); ++c)
+        row[size_t(c)] = ResultCell(r, 0, c);
+    return true;
 }
 
 void TPgQuery::InternalRefreshRecord(std::vector<TCell>& row)
 {
     if (!connection_)
         DatabaseError(QStringLiteral("No connection is assigned"));
-    const TParsedSql& p = Parsed();
-    QByteArray inner = p.sql.trimmed();
-    while (inner.endsWith(';'))
-        inner = inner.chopped(1).trimmed();
-    std::vector<TPgParamValue> values = ParamValues(p);
-    // The row is found by the table's key when the result carries it, else by
-    // every comparable column.
-    std::vector<int> keys;
+    // The row is found by its table's key; without one by the table's own
+    // columns (so computed and joined values may have changed), and when
+    // the statement has no table to update, by every column read from a
+    // table (or every column, when none is).
+    std::vector<int> match;
+    bool byKey = false;
     try {
-        if (!ReadOnly)
-            keys = UpdateTable().key;
+        const TableInfo& t = UpdateTable(false);
+        match = MatchColumns(t);
+        byKey = !t.key.empty();
+    } catch (const EPgError&) {
+        throw;
     } catch (const EDatabaseError&) {
-        // No single table behind the statement: match every column.
+        // No single table behind the statement.
     }
-    if (keys.empty())
-        for (int c = 0; c < store_.Columns(); ++c)
-            if (Comparable(fieldDefs_[c].TypeOid))
-                keys.push_back(c);
-    QStringList parts;
-    for (int c : keys) {
-        values.push_back(TPgParamValue{row[size_t(c)].data, row[size_t(c)].isNull, 0});
-        parts << QStringLiteral("q.%1 is not distinct from $%2").arg(QuoteIdent(fieldDefs_[c].Name)).arg(values.size());
+    if (match.empty()) {
+        // The columns read from tables; computed ones may have changed.
+        const auto origins = ResultOrigins();
+        for (int pass = 0; pass < 2 && match.empty(); ++pass)
+            for (int c = 0; c < store_.Columns(); ++c)
+                if (Comparable(fieldDefs_[c].TypeOid) && (pass == 1 || (size_t(c) < origins.size() && origins[size_t(c)].first != 0)))
+                    match.push_back(c);
     }
-    QByteArray sql = "select * from (" + inner + ") as q";
-    if (!parts.isEmpty())
-        sql += " where " + parts.join(QStringLiteral(" and ")).toUtf8();
-    sql += " limit 2";
-    TPgResultPtr res = connection_->Exec(sql, values);
-    PGresult* r = res.get();
-    if (PQntuples(r) == 0)
+    if (!ReadRowThroughStatement(row, match, byKey))
         DatabaseError(QStringLiteral("Refresh failed: the record is no longer there"));
-    for (int c = 0; c < store_.Columns() && c < PQnfields(r); ++c)
-        row[size_t(c)] = PQgetisnull(r, 0, c) ? TCell{} : TCell{QByteArray(PQgetvalue(r, 0, c), PQgetlength(r, 0, c)), false};
 }

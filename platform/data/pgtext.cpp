@@ -48,6 +48,29 @@ double ToDouble(const TCellRef& c)
     return 0;
 }
 
+QVariant ToVariant(const TCellRef& c, TFieldType type)
+{
+    if (c.isNull)
+        return QVariant();
+    switch (type) {
+    case ftBoolean: return ToBool(c);
+    case ftSmallint:
+    case ftInteger:
+    case ftWord: return int(ToInt64(c));
+    case ftLargeint:
+    case ftAutoInc: return ToInt64(c);
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return ToDouble(c);
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftTime: return ToDateTime(c);
+    default: return ToString(c);
+    }
+}
+
 QString ToString(const TCellRef& c)
 {
     return c.isNull ? QString() : QString::fromUtf8(c.data, c.len);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <compare>
 #include <cstddef>
@@ -18,6 +19,9 @@ bool ToBool(const TCellRef& c);
 qint64 ToInt64(const TCellRef& c);
 double ToDouble(const TCellRef& c);
 QString ToString(const TCellRef& c);
+// The value as a field of that type reads it (dates as TDateTime day
+// numbers, so the infinities raise as ToDateTime does).
+QVariant ToVariant(const TCellRef& c, TFieldType type);
 QByteArray FromBool(bool v);
 QByteArray FromInt64(qint64 v);
 QByteArray FromDouble(double v);

@@ -255,7 +255,7 @@ TEST_F(DmConFixture, EveryQueryHasItsStatementParametersAndFields)
 TEST_F(DmConFixture, TheStoredFunctionCallIsDeclaredWithItsParameters)
 {
     TPgStoredProc* sp = dm->o_cl_doc_verif_list;
-    EXPECT_EQ(sp->Connection, dm->conVux);
+    EXPECT_EQ(sp->Connection(), dm->conVux);
     EXPECT_EQ(sp->StoredProcName, "o_cl_doc_verif_list:0");
     EXPECT_EQ(sp->SQL(), QStringList{"SELECT o_cl_doc_verif_list(:p_data_doc, :p_tip_doc, :p_nr_doc)"});
     struct Param {

@@ -59,7 +59,7 @@ TEST_F(NulValue, IsRefusedAsParameterOrPostedCellBeforeAnythingIsSent)
         {"a command parameter",
          [](NulValue& t) -> TDataSet* {
              TPgSQL cmd;
-             cmd.Connection = t.con.get();
+             cmd.SetConnection(t.con.get());
              cmd.SQL() << "insert into t_nul values (2, :v)";
              cmd.ParamByName("v").SetAsString(kWithNul);
              cmd.Execute();
