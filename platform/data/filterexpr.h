@@ -15,7 +15,7 @@
 // column that is not text it matches the cell's text form.
 //
 // Text compares byte-wise (UTF-8 order); under foCaseInsensitive comparisons
-// and `like` ignore case through full Unicode case folding. Without
+// and `like` ignore case through full Unicode case folding (casefold.h). Without
 // foNoPartialCompare, a quoted text ending in "*" compared with = (or <>) on a
 // text column is a prefix test. Numbers compare as double, Booleans with
 // True/False (also quoted, any case). Date and time texts are read with
@@ -23,7 +23,9 @@
 // "yyyy-MM-dd" as fallback; a date-only text compared with a date-time column
 // stands for the whole day.
 //
-// Cells arrive in PostgreSQL's text output format (DateStyle ISO).
+// Cells arrive in PostgreSQL's text output format (DateStyle ISO) and are
+// read as pgtext reads them: BC dates are the dates they name, 'infinity'
+// lies after every date and '-infinity' before.
 #pragma once
 
 #include "platform/data/dbcommon.h"
