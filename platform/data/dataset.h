@@ -205,8 +205,6 @@ private:
     // Lets go of every row; the dataset stays active with none.
     void ReleaseRows();
     class RecordScope;
-    // From this many rows on, a filter expression is matched by several threads.
-    static constexpr size_t kParallelFilterRows = 65536;
     static constexpr uint32_t kNoRow = UINT32_MAX;
     static constexpr uint32_t kEditRow = UINT32_MAX - 1;
     bool filtering_ = false;
@@ -238,7 +236,15 @@ private:
     QString filterText_;
     bool filtered_ = false;
     TFilterOptions filterOptions_ = 0;
-    std::unique_ptr<TFilterExpression> filterExpr_;
+    std::shared_ptr<const TFilterExpression> filterExpr_;
+    // The filter the visible rows were matched with, and the rows as they
+    // were then: a filter that narrows it is matched on the visible rows.
+    struct TViewMatch {
+        std::shared_ptr<const TFilterExpression> expr;
+        uint64_t storeVersion = 0;
+        size_t rows = 0;
+    };
+    TViewMatch viewMatch_;
 
     std::vector<TDataSetObserver*> observers_;
 };

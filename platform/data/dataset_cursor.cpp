@@ -211,7 +211,7 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value, TLocateOp
         } else if (f->DataType() == ftBoolean) {
             match = pgtext::ToBool(c) == pgtext::ToBool(enc.Ref());
         } else if (f->DataType() == ftDate || f->DataType() == ftDateTime || f->DataType() == ftTime) {
-            match = pgtext::ToDateTime(c) == pgtext::ToDateTime(enc.Ref());
+            match = pgtext::SameInstant(c, enc.Ref());
         } else {
             match = pgtext::ToDouble(c) == pgtext::ToDouble(enc.Ref());
         }

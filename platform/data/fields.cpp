@@ -9,138 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace pgtext {
-
-namespace {
-int Digits(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i)
-        v = v * 10 + (p[i] - '0');
-    return v;
-}
-
-bool AllDigits(const char* p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-    return true;
-}
-
-// "HH:MM:SS[.ffffff]" → fraction of a day
-double TimeFraction(const char* p, int n)
-{
-    if (n < 8 || !AllDigits(p, 2) || !AllDigits(p + 3, 2) || !AllDigits(p + 6, 2))
-        return 0;
-    double secs = Digits(p, 2) * 3600.0 + Digits(p + 3, 2) * 60.0 + Digits(p + 6, 2);
-    if (n > 9 && p[8] == '.') {
-        double scale = 0.1;
-        for (int i = 9; i < n && p[i] >= '0' && p[i] <= '9'; ++i, scale /= 10)
-            secs += (p[i] - '0') * scale;
-    }
-    return secs / 86400.0;
-}
-}  // namespace
-
-bool ToBool(const TCellRef& c)
-{
-    if (c.isNull || c.len == 0)
-        return false;
-    const char ch = c.data[0];
-    return ch == 't' || ch == 'T' || ch == '1' || ch == 'y' || ch == 'Y';
-}
-
-qint64 ToInt64(const TCellRef& c)
-{
-    if (c.isNull)
-        return 0;
-    qint64 v = 0;
-    auto r = std::from_chars(c.data, c.data + c.len, v);
-    if (r.ec != std::errc())
-        return qint64(ToDouble(c));
-    return v;
-}
-
-double ToDouble(const TCellRef& c)
-{
-    if (c.isNull || c.len == 0)
-        return 0;
-    double v = 0;
-    auto r = std::from_chars(c.data, c.data + c.len, v);
-    if (r.ec == std::errc())
-        return v;
-    const QByteArray s(c.data, c.len);
-    if (s == "NaN")
-        return std::nan("");
-    if (s == "Infinity")
-        return INFINITY;
-    if (s == "-Infinity")
-        return -INFINITY;
-    return 0;
-}
-
-TDateTime ToDateTime(const TCellRef& c)
-{
-    if (c.isNull || c.len < 8)
-        return 0;
-    const char* p = c.data;
-    // Time only
-    if (c.len >= 8 && p[2] == ':')
-        return TimeFraction(p, c.len);
-    if (c.len < 10 || p[4] != '-' || p[7] != '-' || !AllDigits(p, 4))
-        return 0;
-    const QDate d(Digits(p, 4), Digits(p + 5, 2), Digits(p + 8, 2));
-    double v = DateToDateTime(d);
-    if (c.len >= 19 && (p[10] == ' ' || p[10] == 'T')) {
-        const double f = TimeFraction(p + 11, c.len - 11);
-        v = v >= 0 ? v + f : v - f;
-    }
-    return v;
-}
-
-QString ToString(const TCellRef& c)
-{
-    return c.isNull ? QString() : QString::fromUtf8(c.data, c.len);
-}
-
-QByteArray FromBool(bool v)
-{
-    return v ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
-}
-
-QByteArray FromInt64(qint64 v)
-{
-    return QByteArray::number(v);
-}
-
-QByteArray FromDouble(double v)
-{
-    if (std::isnan(v))
-        return QByteArrayLiteral("NaN");
-    if (std::isinf(v))
-        return v > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QByteArray(buf, int(r.ptr - buf));
-}
-
-QByteArray FromDate(TDateTime v)
-{
-    return DateTimeToQDate(v).toString(Qt::ISODate).toLatin1();
-}
-
-QByteArray FromDateTime(TDateTime v)
-{
-    const QDateTime dt = DateTimeToQDateTime(v);
-    QByteArray s = dt.date().toString(Qt::ISODate).toLatin1();
-    s += ' ';
-    s += dt.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    return s;
-}
-
-}  // namespace pgtext
-
 bool IsTextType(TFieldType t)
 {
     switch (t) {
@@ -210,6 +78,10 @@ QString TField::CellText(const TCellRef& c) const
 {
     if (c.isNull)
         return QString();
+    pgtext::TPgInstant instant;
+    const bool temporal = type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime;
+    if (temporal && (!pgtext::ReadInstant(c, instant) || instant.Infinite()))
+        return pgtext::ToString(c);  // 'infinity' and '-infinity' show as the server writes them
     switch (type_) {
     case ftBoolean:
         return pgtext::ToBool(c) ? QStringLiteral("True") : QStringLiteral("False");
@@ -277,14 +149,8 @@ TDateTime TField::AsDateTime() const
     const TCellRef c = Cell();
     if (c.isNull)
         return 0;
-    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime)
+    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime || IsTextType(type_))
         return pgtext::ToDateTime(c);
-    if (IsTextType(type_)) {
-        const TDateTime v = pgtext::ToDateTime(c);
-        if (v == 0 && c.len > 0)
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(pgtext::ToString(c)));
-        return v;
-    }
     return pgtext::ToDouble(c);
 }
 
@@ -310,29 +176,6 @@ double TField::AsFloat() const
 QVariant TField::Value() const
 {
     return pgtext::ToVariant(Cell(), type_);
-}
-
-QVariant pgtext::ToVariant(const TCellRef& c, TFieldType type)
-{
-    if (c.isNull)
-        return QVariant();
-    switch (type) {
-    case ftBoolean: return pgtext::ToBool(c);
-    case ftSmallint:
-    case ftInteger:
-    case ftWord: return int(pgtext::ToInt64(c));
-    case ftLargeint:
-    case ftAutoInc: return pgtext::ToInt64(c);
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return pgtext::ToDouble(c);
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTime: return pgtext::ToDateTime(c);
-    default: return pgtext::ToString(c);
-    }
 }
 
 TCell TField::Encode(const QVariant& v) const
@@ -385,9 +228,13 @@ TCell TField::Encode(const QVariant& v) const
             dt = QDateTimeToDateTime(v.toDateTime());
         else if (isText) {
             const QByteArray b = text().trimmed().toLatin1();
-            dt = pgtext::ToDateTime(TCellRef{b.constData(), int(b.size()), false});
-            if (dt == 0)
+            const TCellRef ref{b.constData(), int(b.size()), false};
+            pgtext::TPgInstant instant;
+            if (!pgtext::ReadInstant(ref, instant))
                 throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text()));
+            if (instant.Infinite())
+                return {b, false};  // kept as the server's 'infinity' or '-infinity'
+            dt = pgtext::ToDateTime(ref);
         } else
             dt = v.toDouble();
         return {type_ == ftDate ? pgtext::FromDate(dt) : pgtext::FromDateTime(dt), false};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/data/dbcommon.h"
+#include "platform/data/pgtext.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/dateutils.h"
 
@@ -22,22 +23,6 @@ struct TCell {
     static TCell FromRef(const TCellRef& r) { return r.isNull ? TCell{} : TCell{QByteArray(r.data, r.len), false}; }
     bool operator==(const TCell& o) const { return isNull == o.isNull && (isNull || data == o.data); }
 };
-
-// Decoding of the text form; one function per kind of value.
-namespace pgtext {
-bool ToBool(const TCellRef& c);
-qint64 ToInt64(const TCellRef& c);
-double ToDouble(const TCellRef& c);
-TDateTime ToDateTime(const TCellRef& c);  // date, timestamp or time
-QString ToString(const TCellRef& c);
-// The value as a field of that type reads it (dates as TDateTime day numbers).
-QVariant ToVariant(const TCellRef& c, TFieldType type);
-QByteArray FromBool(bool v);
-QByteArray FromInt64(qint64 v);
-QByteArray FromDouble(double v);
-QByteArray FromDate(TDateTime v);
-QByteArray FromDateTime(TDateTime v);
-}  // namespace pgtext
 
 class TField : public TComponent {
 public:

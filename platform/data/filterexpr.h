@@ -15,7 +15,7 @@
 // column that is not text it matches the cell's text form.
 //
 // Text compares byte-wise (UTF-8 order); under foCaseInsensitive comparisons
-// and `like` ignore case through full Unicode case folding. Without
+// and `like` ignore case through full Unicode case folding (casefold.h). Without
 // foNoPartialCompare, a quoted text ending in "*" compared with = (or <>) on a
 // text column is a prefix test. Numbers compare as double, Booleans with
 // True/False (also quoted, any case). Date and time texts are read with
@@ -23,7 +23,9 @@
 // "yyyy-MM-dd" as fallback; a date-only text compared with a date-time column
 // stands for the whole day.
 //
-// Cells arrive in PostgreSQL's text output format (DateStyle ISO).
+// Cells arrive in PostgreSQL's text output format (DateStyle ISO) and are
+// read as pgtext reads them: BC dates are the dates they name, 'infinity'
+// lies after every date and '-infinity' before.
 #pragma once
 
 #include "platform/data/dbcommon.h"
@@ -58,6 +60,8 @@ public:
     virtual TCellRef Cell(int column) const = 0;
 };
 
+class TLikePattern;
+
 class TFilterExpression {
 public:
     // Parses the text against the columns. A text of blanks only gives an
@@ -73,6 +77,24 @@ public:
 
     // Whether the row passes. Safe to call from several threads at once.
     bool Evaluate(const IFilterRecord& record) const;
+
+    // Whether every row this expression accepts, `wider` accepts too, for
+    // the case of typing on in a filter box: both are one `like` on the same
+    // column, the same options, and this pattern is the other's prefix or
+    // "%...%" text grown. False when that is not known.
+    bool Narrows(const TFilterExpression& wider) const;
+
+    // When the whole expression is one text match on one column (what the
+    // filter dialog writes), that match: a row passes when its cell is not
+    // null and the pattern matches it (does not match it, when negate).
+    // Lets a caller match many rows without a record per row.
+    struct TSoleMatch {
+        int column;
+        const TLikePattern* pattern;
+        bool negate;
+        bool Accepts(const TCellRef& cell) const;
+    };
+    bool SoleMatch(TSoleMatch& match) const;
 
     const QString& Text() const { return text_; }
     // The columns the text names, in the order first named.

@@ -76,7 +76,10 @@ private:
         std::vector<QString> column;    // store column -> table column name (empty: not of the table)
         std::vector<unsigned> typeOid;  // store column -> type
         std::vector<int> key;           // store columns of the primary or unique key (empty: none usable)
+        std::vector<bool> readable;     // store column -> the role may read the table's column
+        bool insteadInsertRule = false; // an insert is rewritten by an INSTEAD rule
     };
+    enum class WriteKind { insert, update, remove };
     // One master field and the detail names it feeds.
     struct Link {
         QString master, detail;
@@ -90,7 +93,11 @@ private:
     TableInfo& UpdateTable(bool forWrite = true);
     void LoadTableColumns(TableInfo& info);
     void SeparateSelfJoin(TableInfo& info, const QString& relName, const QString& nspName);
-    TPgResultPtr ExecWrite(const QByteArray& sql, const std::vector<TPgParamValue>& values, const QString& what);
+    // Runs one write in a transaction of its own: anything but exactly one
+    // row applied rolls back and raises what happened. An update's or
+    // delete's `rowWhere` finds the row with the first `whereValues` values.
+    TPgResultPtr ExecWrite(WriteKind kind, const TableInfo& t, const QByteArray& sql, const std::vector<TPgParamValue>& values,
+                           const QString& rowWhere = {}, size_t whereValues = 0);
     QString WhereForRow(const TableInfo& t, const std::vector<TCell>& row, std::vector<TPgParamValue>& values) const;
     // Reads the row whose `match` columns equal those of `row` through the
     // statement into `row`; false when there is none.

@@ -119,7 +119,8 @@ void TPgQuery::LoadTableColumns(TableInfo& info)
     const QByteArray oidText = QByteArray::number(info.oid);
     TPgResultPtr cat = connection_->Exec(
         "select quote_ident(n.nspname) || '.' || quote_ident(c.relname), n.nspname, c.relname,"
-        " a.attnum, a.attname, a.attgenerated <> ''"
+        " a.attnum, a.attname, a.attgenerated <> '', has_column_privilege(c.oid, a.attnum, 'SELECT'),"
+        " exists (select 1 from pg_rewrite r where r.ev_class = c.oid and r.ev_type = '3' and r.is_instead)"
         " from pg_class c join pg_namespace n on n.oid = c.relnamespace"
         " join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
         " where c.oid = $1::oid order by a.attnum",
@@ -130,10 +131,15 @@ void TPgQuery::LoadTableColumns(TableInfo& info)
     info.name = QString::fromUtf8(PQgetvalue(k, 0, 0));
     const QString nspName = QString::fromUtf8(PQgetvalue(k, 0, 1));
     const QString relName = QString::fromUtf8(PQgetvalue(k, 0, 2));
+    info.insteadInsertRule = PQgetvalue(k, 0, 7)[0] == 't';
     std::map<int, QString> attName;
-    for (int i = 0; i < PQntuples(k); ++i)
+    std::map<int, bool> attReadable;
+    for (int i = 0; i < PQntuples(k); ++i) {
+        const int att = atoi(PQgetvalue(k, i, 3));
+        attReadable[att] = PQgetvalue(k, i, 6)[0] == 't';
         if (PQgetvalue(k, i, 5)[0] != 't')  // a generated column is never written
-            attName[atoi(PQgetvalue(k, i, 3))] = QString::fromUtf8(PQgetvalue(k, i, 4));
+            attName[att] = QString::fromUtf8(PQgetvalue(k, i, 4));
+    }
 
     // A result column is the table's own when the server says it comes from
     // that table: a same-named column of another table or an expression never is.
@@ -158,6 +164,9 @@ void TPgQuery::LoadTableColumns(TableInfo& info)
         else
             attToCol[info.origins[c].second] = int(c);
     }
+    info.readable.assign(ncols, false);
+    for (size_t c = 0; c < ncols; ++c)
+        info.readable[c] = !info.column[c].isEmpty() && attReadable[info.origins[c].second];
 
     // The row is found by the primary key, else by the shortest unique key
     // of non-null columns, when the result carries all its columns.
@@ -244,7 +253,8 @@ QString TPgQuery::WhereForRow(const TableInfo& t, const std::vector<TCell>& row,
 
 // ---------------------------------------------------------------- writes
 
-TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgParamValue>& values, const QString& what)
+TPgResultPtr TPgQuery::ExecWrite(WriteKind kind, const TableInfo& t, const QByteArray& sql, const std::vector<TPgParamValue>& values,
+                                 const QString& rowWhere, size_t whereValues)
 {
     PgCheckParamValues(values, sql);  // before the transaction opens
     connection_->Acquire();
@@ -262,22 +272,42 @@ TPgResultPtr TPgQuery::ExecWrite(const QByteArray& sql, const std::vector<TPgPar
         throw;
     }
     const int n = atoi(PQcmdTuples(res.get()));
-    if (n != 1) {
-        connection_->ExecAcquired("rollback");
-        if (n == 0)
-            DatabaseError(QStringLiteral("%1 failed: the row was changed or deleted by another user").arg(what));
-        DatabaseError(QStringLiteral("%1 failed: %2 rows match the row's values; nothing was changed").arg(what).arg(n));
+    if (n == 1) {
+        connection_->ExecAcquired("commit");
+        return res;
     }
-    connection_->ExecAcquired("commit");
-    return res;
+    QString message;
+    if (kind == WriteKind::insert) {
+        message = n == 0 ? QStringLiteral("Insert failed: the server applied the insert to 0 rows; a trigger or rule on table %1 may have diverted it").arg(t.name)
+                         : QStringLiteral("Insert failed: the server applied the insert to %1 rows; a rule on table %2 may have multiplied it; nothing was stored").arg(n).arg(t.name);
+    } else {
+        const QString what = kind == WriteKind::update ? QStringLiteral("Update") : QStringLiteral("Delete");
+        if (n > 1) {
+            message = QStringLiteral("%1 failed: %2 rows match the row's values; nothing was changed").arg(what).arg(n);
+        } else {
+            // Nothing applied: either the row is gone or changed, or a
+            // trigger or rule stopped the write of a row that is still there.
+            bool there = false;
+            try {
+                const std::vector<TPgParamValue> key(values.begin(), values.begin() + std::ptrdiff_t(whereValues));
+                there = PQntuples(connection_->ExecAcquired(QStringLiteral("select 1 from %1 where %2 limit 1").arg(t.name, rowWhere).toUtf8(), key).get()) > 0;
+            } catch (const EPgError&) {
+                // Not looked up: the row counts as gone.
+            }
+            message = there ? QStringLiteral("%1 failed: the server applied the %2 to 0 rows, though the row is still there; a trigger or rule on table %3 may have stopped it")
+                                  .arg(what, what.toLower(), t.name)
+                            : QStringLiteral("%1 failed: the row was changed or deleted by another user").arg(what);
+        }
+    }
+    connection_->ExecAcquired("rollback");
+    DatabaseError(message);
 }
 
 void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, std::vector<TCell>& newRow,
                             const std::vector<bool>& changed)
 {
     const TableInfo& t = UpdateTable();
-    std::vector<TPgParamValue> values;
-    QStringList cols, sets;
+    std::vector<size_t> written;
     for (TField* f : Fields()) {
         if (f->Calculated() || f->ReadOnly || f->column < 0 || t.column[size_t(f->column)].isEmpty())
             continue;
@@ -286,45 +316,56 @@ void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, st
             continue;
         if (!inserting && newRow[c] == oldRow[c])
             continue;
-        values.push_back(CellParam(newRow[c]));
-        cols << QuoteIdent(t.column[c]);
-        sets << QStringLiteral("%1 = $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
+        written.push_back(c);
     }
+    std::vector<TPgParamValue> values;
     if (inserting) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("insert into %1 default values").arg(t.name);
-        } else {
-            QStringList ph;
-            for (int i = 1; i <= cols.size(); ++i)
-                ph << QStringLiteral("$%1").arg(i);
-            sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(t.name, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", ")));
+        QStringList cols, ph;
+        for (size_t c : written) {
+            values.push_back(CellParam(newRow[c]));
+            cols << QuoteIdent(t.column[c]);
+            ph << QStringLiteral("$%1").arg(values.size());
         }
-        // The stored row's own columns, server defaults included, so the row
-        // can be found again.
+        QString sql = cols.isEmpty() ? QStringLiteral("insert into %1 default values").arg(t.name)
+                                     : QStringLiteral("insert into %1 (%2) values (%3)").arg(t.name, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", ")));
+        // The stored row's own columns come back, server defaults included,
+        // so that the row can be found again: those the role may read, and
+        // none when an INSTEAD rule rewrites the insert (it gives no row
+        // back). An insert needs only the right to insert; a query that asks
+        // for the row to be re-read reads every one of them, and the server
+        // refuses the insert when that may not be done.
+        const bool reread = RefreshOptions & roAfterInsert;
         std::vector<size_t> own;
         QStringList returning;
         for (size_t c = 0; c < t.column.size(); ++c)
-            if (!t.column[c].isEmpty()) {
+            if (!t.column[c].isEmpty() && (reread || (t.readable[c] && !t.insteadInsertRule))) {
                 own.push_back(c);
                 returning << QuoteIdent(t.column[c]);
             }
         if (!returning.isEmpty())
             sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
-        TPgResultPtr res = ExecWrite(sql.toUtf8(), values, QStringLiteral("Insert"));
+        TPgResultPtr res = ExecWrite(WriteKind::insert, t, sql.toUtf8(), values);
         if (!returning.isEmpty() && PQntuples(res.get()) == 1)
             for (size_t i = 0; i < own.size(); ++i)
                 newRow[own[i]] = ResultCell(res.get(), 0, int(i));
         // Without the row in the statement's result any more (its filter no
         // longer takes it), the row keeps what was written.
-        if (RefreshOptions & roAfterInsert && !MatchColumns(t).empty())
+        if (reread && !MatchColumns(t).empty())
             ReadRowThroughStatement(newRow, MatchColumns(t), !t.key.empty());
         return;
     }
-    if (sets.isEmpty())
+    if (written.empty())
         return;
-    const QString sql = QStringLiteral("update %1 set %2 where %3").arg(t.name, sets.join(QStringLiteral(", ")), WhereForRow(t, oldRow, values));
-    ExecWrite(sql.toUtf8(), values, QStringLiteral("Update"));
+    // The row's values first, so that they alone also find the row.
+    const QString where = WhereForRow(t, oldRow, values);
+    const size_t whereValues = values.size();
+    QStringList sets;
+    for (size_t c : written) {
+        values.push_back(CellParam(newRow[c]));
+        sets << QStringLiteral("%1 = $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
+    }
+    const QString sql = QStringLiteral("update %1 set %2 where %3").arg(t.name, sets.join(QStringLiteral(", ")), where);
+    ExecWrite(WriteKind::update, t, sql.toUtf8(), values, where, whereValues);
     if (RefreshOptions & roAfterUpdate && !MatchColumns(t).empty())
         ReadRowThroughStatement(newRow, MatchColumns(t), !t.key.empty());
 }
@@ -334,7 +375,7 @@ void TPgQuery::InternalDelete(const std::vector<TCell>& row)
     const TableInfo& t = UpdateTable();
     std::vector<TPgParamValue> values;
     const QString where = WhereForRow(t, row, values);
-    ExecWrite(QStringLiteral("delete from %1 where %2").arg(t.name, where).toUtf8(), values, QStringLiteral("Delete"));
+    ExecWrite(WriteKind::remove, t, QStringLiteral("delete from %1 where %2").arg(t.name, where).toUtf8(), values, where, values.size());
 }
 
 // ---------------------------------------------------------------- re-reading a row

@@ -7,6 +7,7 @@ void TRecordStore::Reset(TRowSourcePtr base, int columns)
     columns_ = columns;
     written_.clear();
     overrides_.clear();
+    ++version_;
 }
 
 TCellRef TRecordStore::SlowCell(uint32_t handle, int col) const
@@ -31,12 +32,14 @@ uint32_t TRecordStore::AddRow(std::vector<TCell> cells)
 {
     cells.resize(size_t(columns_));
     written_.push_back(std::move(cells));
+    ++version_;
     return uint32_t(baseRows_) + uint32_t(written_.size() - 1);
 }
 
 void TRecordStore::SetRow(uint32_t handle, std::vector<TCell> cells)
 {
     cells.resize(size_t(columns_));
+    ++version_;
     if (handle < uint32_t(baseRows_)) {
         auto it = overrides_.find(handle);
         if (it != overrides_.end()) {

@@ -38,6 +38,8 @@ public:
     // Replaces a row's cells; the handle stays the same.
     void SetRow(uint32_t handle, std::vector<TCell> cells);
     std::vector<TCell> RowCells(uint32_t handle) const;
+    // Changes with every change of the rows or their cells.
+    uint64_t Version() const { return version_; }
 
 private:
     TCellRef SlowCell(uint32_t handle, int col) const;
@@ -46,4 +48,5 @@ private:
     int columns_ = 0;
     std::vector<std::vector<TCell>> written_;
     std::unordered_map<uint32_t, size_t> overrides_;  // source row -> written row
+    uint64_t version_ = 0;
 };

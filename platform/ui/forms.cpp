@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -43,6 +44,29 @@ bool IsInput(QEvent::Type t)
     default:
         return false;
     }
+}
+}  // namespace
+
+class TFormWindow;
+
+namespace {
+// Drops input that reaches a form's window while it is hidden. The window
+// system may still hold input typed for a form that has closed since (a
+// second Enter pressed before the first one was handled): it must not act on
+// the closed form.
+class THiddenFormInput : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+void DropInputForHiddenForms()
+{
+    static QPointer<QCoreApplication> installedOn;
+    if (installedOn == QCoreApplication::instance())
+        return;
+    installedOn = QCoreApplication::instance();
+    static THiddenFormInput filter;
+    installedOn->installEventFilter(&filter);
 }
 }  // namespace
 
@@ -104,6 +128,14 @@ protected:
     }
 };
 
+bool THiddenFormInput::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!IsInput(e->type()) || !watched->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    return dynamic_cast<TFormWindow*>(window) && !window->isVisible();
+}
+
 namespace {
 
 TApplication* g_application = nullptr;
@@ -123,6 +155,7 @@ void EnsureQApplication()
 
 TForm::TForm(TComponent* owner) : TFmxObject(owner), window_(new TFormWindow(this))
 {
+    DropInputForHiddenForms();
     window_->resize(640, 480);
 }
 

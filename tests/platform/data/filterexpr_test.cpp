@@ -215,6 +215,39 @@ TEST_F(FilterExprTest, CaseFoldingBeyondAscii)
     });
 }
 
+// Romanian letters in patterns and cells, short cells and long ones (matched
+// 16 bytes at a time), and letters whose folding holds another's.
+TEST_F(FilterExprTest, LettersWithDiacriticsInLongAndShortCells)
+{
+    const std::string log = "Actualizare conexiunea la server s-a ÎNTRERUPT nr 3, telefon 0700023757";
+    const std::string longer = kPad40 + " " + log;
+    RunCases({
+        {"mesaj like '%întrerupt%'", CI, {{"mesaj", log.c_str()}}, true},
+        {"mesaj like '%întrerupt%'", CI, {{"mesaj", longer.c_str()}}, true},
+        {"mesaj like '%ÎNTRERUPT%'", CS, {{"mesaj", log.c_str()}}, true},
+        {"mesaj like '%intrerupt%'", CI, {{"mesaj", log.c_str()}}, false},  // î is not i
+        {"mesaj like '%0700023757%'", CI, {{"mesaj", log.c_str()}}, true},   // at the very end
+        {"mesaj like '%07000237570%'", CI, {{"mesaj", log.c_str()}}, false},
+        {"mesaj like '%actualizare%'", CI, {{"mesaj", log.c_str()}}, true},  // at the very start
+        {"mesaj like '%țară%'", CI, {{"mesaj", "ȚARĂ"}}, true},
+        {"mesaj like '%țară%'", CI, {{"mesaj", "ŢARĂ"}}, false},  // t-cedilla is another letter
+        {"mesaj like '%ţară%'", CI, {{"mesaj", "ŢARĂ"}}, true},
+        {"mesaj like '%şablon%'", CI, {{"mesaj", (kPad40 + " ŞABLON vechi").c_str()}}, true},
+        {"mesaj like '%șablon%'", CI, {{"mesaj", (kPad40 + " ŞABLON vechi").c_str()}}, false},
+        {"aplic like 'încă%'", CI, {{"aplic", "ÎNCĂRCARE"}}, true},
+        {"aplic like 'încă%'", CI, {{"aplic", "ÎNC"}}, false},
+        {"aplic = 'rețea'", CI, {{"aplic", "REȚEA"}}, true},
+        {"aplic = 'rețea'", CI, {{"aplic", "REȚEAUA"}}, false},
+        // A match that starts inside a letter's folding: ß folds to "ss".
+        {"mesaj like '%sa%'", CI, {{"mesaj", (kPad40 + " Maßanzug").c_str()}}, true},
+        {"mesaj like '%sa%'", CI, {{"mesaj", (kPad40 + " Maßnahme").c_str()}}, false},
+        {"mesaj like '%kelvin%'", CI, {{"mesaj", (kPad40 + " \u212Aelvin").c_str()}}, true},
+        // Bytes that are not UTF-8 never take part in a match.
+        {"mesaj like '%ș%'", CI, {{"mesaj", (kPad40 + " \xC8 \x99").c_str()}}, false},
+        {"mesaj like '%ab%'", CI, {{"mesaj", (kPad40 + " \xC8" "AB").c_str()}}, true},
+    });
+}
+
 TEST_F(FilterExprTest, TextComparisons)
 {
     RunCases({

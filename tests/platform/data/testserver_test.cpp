@@ -73,8 +73,9 @@ TEST(TestServer, BusinessTablesCarryEveryDeclaredColumn)
     EXPECT_EQ(testdb::QueryValue("vux1",
                                  "select string_agg(tablename, ',' order by tablename) from pg_tables "
                                  "where schemaname = 'public' and tableowner = 'vux'"),
-              "aplicatie_mob,aplicatie_mob_emitent,emitent,eu,log_cron,sms_nr_mobil,sms_tip_mesaj,"
-              "super_login_log_apl");
+              "aplicatie_mob,aplicatie_mob_emitent,articol,awb,com_int,curier_cont,doc,doc_creare,doc_email,"
+              "doc_poz,doc_poz_marfa_tm,doc_stoc_extern,edi_ofertant,emitent,eu,log_cron,magazie,partener,produs,"
+              "sms_nr_mobil,sms_tip_mesaj,super_login_log_apl");
     // The login log accepts its three columns alone.
     testdb::Exec("vux1", "insert into super_login_log_apl (utiliz, aplic, actiune) values ($1, $2, 'in')",
                  {"ion", "vodododizo"});

@@ -285,6 +285,30 @@ TEST_F(FormTest, OnceAModalResultIsSetQueuedInputIsDropped)
     }
 }
 
+// Input the window system delivers only after the form has closed (a second
+// Enter typed before the first one was handled, as the window system queues
+// it behind the form's own close) does not reach the closed form.
+TEST_F(FormTest, InputArrivingAfterTheFormClosedIsDropped)
+{
+    dialog->loginHandler = [this] { dialog->ButtonLogin->SetModalResult(mrOk); };
+    Later([this] {
+        dialog->Edit2->SetFocus();
+        PressEnter(dialog->Edit2->LineEdit());
+    });
+    ShowModalRecording();
+    ASSERT_EQ(dialog->loginClicks, 1);
+    ASSERT_FALSE(dialog->Visible());
+    for (const auto& c : kQueuedInput) {
+        SCOPED_TRACE(c.name);
+        c.post(dialog);
+        ProcessEvents();
+    }
+    PressEnter(dialog->Edit2->LineEdit());
+    EXPECT_EQ(dialog->loginClicks, 1);
+    EXPECT_EQ(results, std::vector<TModalResult>{mrOk});
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+}
+
 // While the result procedure refuses the result, the form stays open and
 // takes input again.
 TEST_F(FormTest, AfterARefusedResultTheFormTakesInputAgain)

@@ -8,8 +8,11 @@
 // NULLs; every cell an exact-size heap block with no terminating NUL) does not
 // crash. A second check compares `like`, = and < on text columns with a plain
 // reference matcher over Unicode code points, both with and without case
-// folding. Exits 1 on the first finding and prints the text and the seed.
+// folding, and `like` on cells that hold bytes which are not UTF-8 with a
+// byte-level reference over the folded bytes. Exits 1 on the first finding
+// and prints the text and the seed.
 #include "platform/data/filterexpr.h"
+#include "platform/rtl/casefold.h"
 #include "platform/rtl/dateutils.h"
 
 #include <QString>
@@ -45,6 +48,9 @@ const char* const kSeeds[] = {
     "aplic like 'a_c%'",
     "aplic like 'ä%'",
     "aplic like 'ș%'",
+    "mesaj like '%întrerupt%'",
+    "mesaj like '%ŞABLON%'",
+    "aplic like 'ța%'",
     "data_log = '23.06.2022'",
     "data_log = '23.06.2022 14:05:00'",
     "data_log >= '2022-06-23'",
@@ -67,7 +73,7 @@ const char* const kFragments[] = {
     " ",     "'",     "''",    "(",     ")",      "=",       "<>",        "<",         ">",     "<=",   ">=",
     " and ", " or ",  "not ",  " like ", "Null",   "True",    "False",     "%",         "_",     "*",    "-",
     ".",     "e",     "0",     "9",     "1e309",  "NaN",     "aplic",     "data_log",  "nr",    "ora",  "zi",
-    "ä",     "Ș",     "ß",     "ﬁ",     "σ",      "Σ",       "😀",        "\t",        "#",     "\"",   "31.02.2022",
+    "ä",     "Ș",     "ț",     "Ă",     "î",     "Â",     "ş",     "Ţ",     "ß",     "ﬁ",     "σ",      "Σ",       "😀",        "\t",        "#",     "\"",   "31.02.2022",
     "2022-06-23", "14:05:00", "23.06.2022", "12/31/99", "mesaj", "activ", "'%'",      "'_'",   "İ",    "ı",
 };
 
@@ -77,7 +83,9 @@ const char* const kTimeFormats[] = {"HH:mm:ss", "h:mm:ss AP", "HH:mm", ""};
 // Letters that fold in interesting ways, plus wildcards and a quote.
 const char32_t kAlphabet[] = {U'a', U'A',    U'b',    U'B',    U's',    U'S',    U'i',    U'I',   U'k',
                               U'K', U'%',    U'_',    U'\'',   U' ', U'*',    U'ä',    U'Ä',    U'ß',   U'ẞ',
-                              U'ș', U'Ș',    U'ş',    U'σ',    U'ς',    U'Σ',    U'ﬁ',    U'İ',   U'ı',
+                              U'ș', U'Ș',    U'ş',    U'Ş',    U'ț',    U'Ț',    U'ţ',    U'Ţ',   U'ă',
+                              U'Ă', U'â',    U'Â',    U'î',    U'Î',    U't',    U'T',    U'n',   U'N',
+                              U'f', U'F',    U'l',    U'ﬀ',    U'ﬆ',    U'ŉ',    U'ẞ',    U'σ',    U'ς',    U'Σ',    U'ﬁ',    U'İ',   U'ı',
                               U'ſ', U'\u212A', U'µ',  U'Μ',    U'ΐ',    U'ᾳ',    U'ǅ',    U'😀',  U'\U00010400'};
 
 std::mt19937_64 rng;
@@ -321,12 +329,72 @@ std::u32string RandomText(size_t maxLen)
     return s;
 }
 
+// The text without its wildcards.
+std::u32string FoldFree(const std::u32string& s)
+{
+    std::u32string out;
+    for (char32_t c : s)
+        if (c != U'%' && c != U'_')
+            out += c;
+    return out;
+}
+
 std::string Quote(const std::u32string& s)
 {
     std::string q = "'";
     for (char32_t c : s)
         q += c == U'\'' ? std::string("''") : Utf8(c);
     return q + "'";
+}
+
+// `like` over bytes: "%" any run, every other byte literal.
+bool RefLikeBytes(const std::string& p, const std::string& s)
+{
+    std::vector<char> prev(s.size() + 1, 0), cur(s.size() + 1, 0);
+    prev[0] = 1;
+    for (char pc : p) {
+        cur[0] = pc == '%' && prev[0];
+        for (size_t j = 1; j <= s.size(); ++j)
+            cur[j] = pc == '%' ? (prev[j] || cur[j - 1]) : (prev[j - 1] && pc == s[j - 1]);
+        std::swap(prev, cur);
+    }
+    return prev[s.size()];
+}
+
+std::string FoldBytes(const std::string& s)
+{
+    std::string out;
+    casefold::FoldUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size(), out);
+    return out;
+}
+
+// `like` without "_" on a cell with bytes that are not UTF-8: the folding
+// keeps such bytes as they are, and the pattern matches the folded bytes.
+std::string CheckBrokenCell(FuzzRow& row)
+{
+    static const char* const broken[] = {"\xC8", "\x99", "\xE2\x84", "\xC3", "\xED\xA0\x80", "\xF0\x9F", "\xC0\x80", "\xFF"};
+    std::u32string pat = RandomText(4);
+    std::u32string lit;
+    for (char32_t c : pat)
+        if (c != U'_')
+            lit += c;
+    const int shape = int(Pick(3));
+    const std::u32string text = shape == 0 ? U"%" + lit + U"%" : shape == 1 ? lit + U"%" : lit;
+    std::string cell;
+    for (size_t i = Pick(30); i > 0; --i)
+        cell += Chance(20) ? std::string(broken[Pick(std::size(broken))]) : Utf8(kAlphabet[Pick(std::size(kAlphabet))]);
+    if (Chance(40) && !lit.empty())
+        cell.insert(Pick(cell.size() + 1), QString::fromUcs4(lit.data(), qsizetype(lit.size())).toUpper().toStdString());
+    std::string fp;
+    for (char32_t c : text)
+        fp += c == U'%' ? std::string("%") : FoldBytes(Utf8(std::u32string(1, c)));
+    const bool expected = RefLikeBytes(fp, FoldBytes(cell));
+    row.Set(3, cell);
+    const std::string filter = "mesaj like " + Quote(text);
+    const auto e = TFilterExpression::Parse(QString::fromStdString(filter), kColumns, foCaseInsensitive);
+    if (e->Evaluate(row) != expected)
+        return "mismatch on broken cell: " + filter + " on bytes '" + cell + "', expected " + (expected ? "true" : "false");
+    return {};
 }
 
 // Returns an empty string when the engine agrees with the reference.
@@ -347,11 +415,13 @@ std::string CheckAgainstReference(FuzzRow& row)
         const size_t at = Pick(cell.size() + 1);
         cell.insert(at, Ucs4(flipped.toStdString()));
     }
-    const int form = int(Pick(3));
+    const int form = int(Pick(5));
+    if (form == 3)  // "%text%" and "text%": the shapes the filter dialog writes
+        pat = (Chance(50) ? U"%" : U"") + FoldFree(pat) + U"%";
     std::string text;
     bool expected;
     const std::u32string fc = fold ? Fold(cell) : cell;
-    if (form == 0) {
+    if (form == 0 || form == 3) {
         text = "mesaj like " + Quote(pat);
         std::u32string fp;
         // Fold only the literal runs; wildcards stay.
@@ -367,7 +437,7 @@ std::string CheckAgainstReference(FuzzRow& row)
         }
         fp += fold ? Fold(run) : run;
         expected = RefLike(fp, fc);
-    } else if (form == 1) {
+    } else if (form == 1 || form == 4) {
         text = "mesaj = " + Quote(pat);
         const std::u32string fp = fold ? Fold(pat) : pat;
         if (!pat.empty() && pat.back() == U'*') {
@@ -445,7 +515,9 @@ int main(int argc, char** argv)
                 }
             }
             text.clear();
-            const std::string finding = CheckAgainstReference(row);
+            std::string finding = CheckAgainstReference(row);
+            if (finding.empty())
+                finding = CheckBrokenCell(row);
             if (!finding.empty()) {
                 std::printf("FAIL (seed %llu, iteration %lld): %s\n", seed, done, finding.c_str());
                 return 1;

@@ -1,0 +1,274 @@
+// Filters of a dataset: compiling the filter text, matching the rows,
+// keeping the cursor on its row.
+#include "platform/data/dataset.h"
+
+#include "platform/data/filterexpr.h"
+
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+
+namespace {
+
+// Rows are matched in slices of this many, side by side from two slices on.
+constexpr size_t kSliceRows = 16384;
+// Cells read ahead of matching them when the rows lie far apart in memory
+// (the rows shown after a narrowing): reading several at once overlaps the
+// waits. Rows read in order need none: the processor streams them.
+constexpr size_t kReadAhead = 16;
+
+class StoreRecord final : public IFilterRecord {
+public:
+    StoreRecord(const TRecordStore& s, const std::vector<int>& cols) : store(s), columns(cols) {}
+    TCellRef Cell(int column) const override { return store.Cell(handle, columns[size_t(column)]); }
+    const TRecordStore& store;
+    const std::vector<int>& columns;
+    uint32_t handle = 0;
+};
+
+// Runs work(0) .. work(count - 1), each once, on the calling thread and on as
+// many threads of Qt's global pool as the process may use CPUs
+// (QThread::idealThreadCount() counts those of its affinity mask) and the
+// pool has free at once; returns when every call has returned. work must not
+// raise.
+void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
+{
+    std::atomic<size_t> next{0};
+    auto loop = [&] {
+        for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+            work(k);
+    };
+    const size_t cpus = size_t(std::max(1, QThread::idealThreadCount()));
+    QSemaphore finished;
+    int started = 0;
+    // The helpers use this frame: wait for them however it is left.
+    const auto join = qScopeGuard([&] { finished.acquire(started); });
+    for (size_t helper = 1; helper < std::min(count, cpus); ++helper) {
+        if (!QThreadPool::globalInstance()->tryStart([&] {
+                loop();
+                finished.release();
+            }))
+            break;
+        ++started;
+    }
+    loop();
+}
+
+// The rows of source that the expression accepts, in their order. Large
+// tables are matched in slices side by side, as reading them is bound by
+// memory; a failure in any slice is raised once all have stopped. scattered:
+// the source rows lie far apart in the store.
+std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStore& store,
+                                const std::vector<int>& columns, const std::vector<uint32_t>& source, bool scattered)
+{
+    const size_t n = source.size();
+    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
+    std::vector<std::vector<uint32_t>> passed(slices);
+    std::vector<std::exception_ptr> failed(slices);
+    TFilterExpression::TSoleMatch sole;
+    const bool isSole = expr.SoleMatch(sole);
+    // The rows of source[from, to) that pass. Each slice fills a vector of
+    // its own and hands it over at the end: the slices' vectors lie side by
+    // side, and growing them in place from two threads would pass their
+    // cache line back and forth at every row.
+    auto matchSlice = [&](size_t from, size_t to) {
+        std::vector<uint32_t> out;
+        out.reserve(to - from);
+        if (isSole) {
+            const int column = columns[size_t(sole.column)];
+            const size_t ahead = scattered ? kReadAhead : 1;
+            TCellRef cells[kReadAhead];
+            for (size_t i = from; i < to; i += ahead) {
+                const size_t k = std::min(ahead, to - i);
+                for (size_t j = 0; j < k; ++j)
+                    cells[j] = store.Cell(source[i + j], column);
+                for (size_t j = 0; j < k; ++j)
+                    if (sole.Accepts(cells[j]))
+                        out.push_back(source[i + j]);
+            }
+            return out;
+        }
+        StoreRecord rec(store, columns);
+        for (size_t i = from; i < to; ++i) {
+            rec.handle = source[i];
+            if (expr.Evaluate(rec))
+                out.push_back(rec.handle);
+        }
+        return out;
+    };
+    auto match = [&](size_t slice) {
+        try {
+            passed[slice] = matchSlice(n * slice / slices, n * (slice + 1) / slices);
+        } catch (...) {
+            failed[slice] = std::current_exception();
+        }
+    };
+    if (slices == 1)
+        match(0);
+    else
+        RunSideBySide(slices, match);
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    if (slices == 1)
+        return std::move(passed[0]);
+    size_t total = 0;
+    for (const auto& p : passed)
+        total += p.size();
+    std::vector<uint32_t> rows;
+    rows.reserve(total);
+    for (const auto& p : passed)
+        rows.insert(rows.end(), p.begin(), p.end());
+    return rows;
+}
+
+}  // namespace
+
+void TDataSet::CompileFilter()
+{
+    filterExpr_.reset();
+    if (filterText_.trimmed().isEmpty())
+        return;
+    std::vector<TFilterColumn> cols;
+    for (TField* f : fields_)
+        cols.push_back({f->FieldName, f->DataType()});
+    filterExpr_ = TFilterExpression::Parse(filterText_, cols, filterOptions_);
+}
+
+void TDataSet::ApplyFilter()
+{
+    const TViewMatch previous = std::move(viewMatch_);
+    viewMatch_ = {};
+    if (!filteredActive()) {
+        view_.clear();
+        return;
+    }
+    filtering_ = true;
+    filterOptionsChangedWhileFiltering_ = false;
+    const auto done = qScopeGuard([this] { filtering_ = false; });
+    std::vector<int> columns;
+    bool anyCalc = false;
+    for (TField* f : fields_) {
+        columns.push_back(f->column);
+        anyCalc = anyCalc || f->Calculated();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (filterExpr_ && !anyCalc && !OnFilterRecord) {
+            // The common case: the expression alone, straight on the stored
+            // bytes. While no row has changed since the visible rows were
+            // matched, a filter that only narrows that match (typing on in
+            // the filter box) needs to look at the visible rows only.
+            const bool narrowing = previous.expr && previous.storeVersion == store_.Version() &&
+                                   previous.rows == rows_.size() && filterExpr_->Narrows(*previous.expr);
+            const std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
+            view_.clear();
+            view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing);
+            viewMatch_ = {filterExpr_, store_.Version(), rows_.size()};
+        } else {
+            view_.clear();
+            for (uint32_t h : rows_) {
+                bool ok = AcceptRow(h);
+                if (ok && filterExpr_) {
+                    // Calculated fields are read through the field objects.
+                    class FieldRecord : public IFilterRecord {
+                    public:
+                        TDataSet* d;
+                        uint32_t h;
+                        TCellRef Cell(int column) const override
+                        {
+                            TField* f = d->fields_[size_t(column)];
+                            if (f->Calculated()) {
+                                if (d->calcHandle_ != h)
+                                    d->RunCalcFields(h);
+                                return d->calcRow_[size_t(f->Index())].Ref();
+                            }
+                            return d->store_.Cell(h, f->column);
+                        }
+                    } rec;
+                    rec.d = this;
+                    rec.h = h;
+                    ok = filterExpr_->Evaluate(rec);
+                }
+                if (ok)
+                    view_.push_back(h);
+            }
+        }
+        if (!filterOptionsChangedWhileFiltering_)
+            break;
+        // An OnFilterRecord handler changed the options: match again under them.
+        filterOptionsChangedWhileFiltering_ = false;
+        CompileFilter();
+    }
+}
+
+void TDataSet::Rebuild(bool keepPosition)
+{
+    const uint32_t h = keepPosition ? CurrentHandle() : kNoRow;
+    ApplyFilter();
+    int idx = 0;
+    if (h != kNoRow) {
+        const auto& vis = Visible();
+        auto it = std::find(vis.begin(), vis.end(), h);
+        idx = it == vis.end() ? 0 : int(it - vis.begin());
+    }
+    cur_ = -1;
+    SetCursor(idx, false);
+    bof_ = true;
+    eof_ = Visible().empty();
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    if (text == filterText_)
+        return;
+    if (Active()) {
+        CheckBrowseMode();
+        const QString old = filterText_;
+        filterText_ = text;
+        try {
+            CompileFilter();
+        } catch (...) {
+            filterText_ = old;
+            CompileFilter();
+            throw;
+        }
+        if (filtered_)
+            Rebuild(true);
+        return;
+    }
+    filterText_ = text;
+}
+
+void TDataSet::SetFiltered(bool v)
+{
+    if (v == filtered_)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    filtered_ = v;
+    if (Active())
+        Rebuild(true);
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions o)
+{
+    if (o == filterOptions_)
+        return;
+    filterOptions_ = o;
+    if (filtering_) {
+        filterOptionsChangedWhileFiltering_ = true;
+        return;
+    }
+    if (Active()) {
+        CompileFilter();
+        if (filtered_)
+            Rebuild(true);
+    }
+}
