@@ -11,16 +11,7 @@
 //   bench_module [module pairs] [start-up pairs]   (default 400 and 200)
 //   bench_module startup-once whole|log            one start-up; prints "shown"
 //                                                  once the menu is shown
-#include "documents/u_dmVux_cl.h"
-#include "platform/rtl/units.h"
-#include "platform/ui/forms.h"
-#include "shell/u_dmCon.h"
-#include "shell/u_mLogin.h"
-#include "shell/u_wMenuSmsDravon.h"
-#include "sms/u_mFilterDs.h"
-#include "sms/u_wLogCron.h"
-#include "sms/u_wSmsNrMobil.h"
-#include "sms/u_wSmsTipMesaj.h"
+#include "shell/program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,16 +43,7 @@ Stats Summary(std::vector<double> v)
 template <class TDocuments>
 int StartOnce(TDocuments*& documents)
 {
-    RunUnitInitializations();
-    Application->Initialize();
-    Application->CreateForm(wMenuSmsDravon);
-    Application->CreateForm(mLogin);
-    Application->CreateForm(dmCon);
-    Application->CreateForm(wSmsNrMobil);
-    Application->CreateForm(wSmsTipMesaj);
-    Application->CreateForm(wLogCron);
-    Application->CreateForm(documents);
-    Application->CreateForm(mFilterDs);
+    RegisterProgramWith(documents);
     QTimer::singleShot(0, [] {
         if (wMenuSmsDravon && wMenuSmsDravon->Visible())
             printf("shown\n");
