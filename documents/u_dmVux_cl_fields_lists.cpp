@@ -6,7 +6,42 @@
 namespace dmvuxcl {
 namespace {
 
-const TFieldDecl kDocClientiCmdC[] = {
+// The delivery-address group, the terms group and the client-link group recur
+// in the three lists, as do the currency flags that end each of them.
+constexpr TFieldDecl kDeliveryAddressGroup[] = {
+    {.name = "adr_livrare_cod_iso_tara", .type = ftWideMemo},
+    {.name = "adr_livrare_cod_iso_judet", .type = ftWideMemo},
+    {.name = "adr_livrare_judet", .type = ftWideMemo},
+    {.name = "adr_livrare_localitate", .type = ftWideMemo},
+    {.name = "adr_livrare_strada", .type = ftWideMemo},
+    {.name = "adr_livrare_nr_strada", .type = ftWideMemo},
+    {.name = "adr_livrare_adresa", .type = ftWideMemo},
+    {.name = "adr_livrare_cod_postal", .type = ftWideMemo},
+    {.name = "adr_livrare_persoana_contact", .type = ftWideMemo},
+    {.name = "adr_livrare_persoana_contact_telefon", .type = ftWideMemo},
+};
+
+constexpr TFieldDecl kTermsGroup[] = {
+    {.name = "termeni_livrare", .type = ftWideString, .size = 50},
+    {.name = "conditii_plata", .type = ftWideString, .size = 50},
+    {.name = "loc_incarcare", .type = ftWideString, .size = 50},
+    {.name = "loc_destinatie", .type = ftWideString, .size = 50},
+};
+
+constexpr TFieldDecl kClientLinkGroup[] = {
+    {.name = "da_nu_dropshipping_cl", .type = ftBoolean},
+    {.name = "clientul_emite_awb", .type = ftBoolean},
+    {.name = "url_awb_cl", .type = ftWideMemo},
+    {.name = "url_avzc_cl", .type = ftWideMemo},
+    {.name = "url_factc_cl", .type = ftWideMemo},
+};
+
+constexpr TFieldDecl kCurrencyFlags[] = {
+    {.name = "este_raport_lei", .type = ftBoolean, .calculated = true},
+    {.name = "este_raport_valuta", .type = ftBoolean, .calculated = true},
+};
+
+constexpr TFieldDecl kDocClientiCmdCPart1[] = {
     {.name = "data_doc", .type = ftDate, .required = true},
     {.name = "tip_doc", .type = ftWideString, .size = 7, .required = true},
     {.name = "nr_doc", .type = ftWideString, .size = 15},
@@ -29,37 +64,25 @@ const TFieldDecl kDocClientiCmdC[] = {
     {.name = "magazie_dest", .type = ftWideString, .size = 5},
     {.name = "partener", .type = ftWideString, .size = 100},
     {.name = "partener_punct_lucru", .type = ftWideString, .size = 50},
-    {.name = "adr_livrare_cod_iso_tara", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_iso_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_localitate", .type = ftWideMemo},
-    {.name = "adr_livrare_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_nr_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_adresa", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_postal", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact_telefon", .type = ftWideMemo},
+};
+constexpr TFieldDecl kDocClientiCmdCPart2[] = {
     {.name = "com_int", .type = ftWideString, .size = 25},
     {.name = "operator", .type = ftWideString, .size = 100, .required = true},
     {.name = "comisionar", .type = ftWideString, .size = 100},
-    {.name = "termeni_livrare", .type = ftWideString, .size = 50},
-    {.name = "conditii_plata", .type = ftWideString, .size = 50},
-    {.name = "loc_incarcare", .type = ftWideString, .size = 50},
-    {.name = "loc_destinatie", .type = ftWideString, .size = 50},
+};
+constexpr TFieldDecl kDocClientiCmdCPart3[] = {
     {.name = "data_incepe_scanare", .type = ftDateTime, .readOnly = true},
     {.name = "data_sf_scanare", .type = ftDateTime, .readOnly = true},
     {.name = "data_stoc", .type = ftDateTime, .readOnly = true},
-    {.name = "da_nu_dropshipping_cl", .type = ftBoolean},
-    {.name = "clientul_emite_awb", .type = ftBoolean},
-    {.name = "url_awb_cl", .type = ftWideMemo},
-    {.name = "url_avzc_cl", .type = ftWideMemo},
-    {.name = "url_factc_cl", .type = ftWideMemo},
-    {.name = "wms_serviciu", .type = ftWideString, .size = 47, .readOnly = true},
-    {.name = "este_raport_lei", .type = ftBoolean, .calculated = true},
-    {.name = "este_raport_valuta", .type = ftBoolean, .calculated = true},
 };
+constexpr TFieldDecl kDocClientiCmdCPart4[] = {
+    {.name = "wms_serviciu", .type = ftWideString, .size = 47, .readOnly = true},
+};
+constexpr auto kDocClientiCmdC = JoinFieldDecls(kDocClientiCmdCPart1, kDeliveryAddressGroup, kDocClientiCmdCPart2,
+                                                kTermsGroup, kDocClientiCmdCPart3, kClientLinkGroup,
+                                                kDocClientiCmdCPart4, kCurrencyFlags);
 
-const TFieldDecl kDocClientiAvzC[] = {
+constexpr TFieldDecl kDocClientiAvzCPart1[] = {
     {.name = "data_doc", .type = ftDate, .required = true},
     {.name = "tip_doc", .type = ftWideString, .size = 7, .required = true},
     {.name = "nr_doc", .type = ftWideString, .size = 15},
@@ -87,21 +110,11 @@ const TFieldDecl kDocClientiAvzC[] = {
     {.name = "magazie_sursa", .type = ftWideString, .size = 5},
     {.name = "data_stoc", .type = ftDateTime, .readOnly = true},
     {.name = "da_nu_scazut_total_stoc", .type = ftBoolean, .readOnly = true},
-    {.name = "adr_livrare_cod_iso_tara", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_iso_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_localitate", .type = ftWideMemo},
-    {.name = "adr_livrare_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_nr_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_adresa", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_postal", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact_telefon", .type = ftWideMemo},
+};
+constexpr TFieldDecl kDocClientiAvzCPart2[] = {
     {.name = "com_int", .type = ftWideString, .size = 25},
-    {.name = "termeni_livrare", .type = ftWideString, .size = 50},
-    {.name = "conditii_plata", .type = ftWideString, .size = 50},
-    {.name = "loc_incarcare", .type = ftWideString, .size = 50},
-    {.name = "loc_destinatie", .type = ftWideString, .size = 50},
+};
+constexpr TFieldDecl kDocClientiAvzCPart3[] = {
     {.name = "da_nu_emis_calculator", .type = ftBoolean},
     {.name = "da_nu_jurnal_tva", .type = ftBoolean, .readOnly = true},
     {.name = "data_incepe_scanare", .type = ftDateTime, .readOnly = true},
@@ -114,19 +127,17 @@ const TFieldDecl kDocClientiAvzC[] = {
     {.name = "dt_stare_cmd_wms", .type = ftDateTime, .readOnly = true},
     {.name = "mod_livrare_marfa", .type = ftWideString, .size = 25},
     {.name = "da_nu_persoana_juridica", .type = ftBoolean, .required = true, .readOnly = true},
-    {.name = "da_nu_dropshipping_cl", .type = ftBoolean},
-    {.name = "clientul_emite_awb", .type = ftBoolean},
-    {.name = "url_awb_cl", .type = ftWideMemo},
-    {.name = "url_avzc_cl", .type = ftWideMemo},
-    {.name = "url_factc_cl", .type = ftWideMemo},
+};
+constexpr TFieldDecl kDocClientiAvzCPart4[] = {
     {.name = "gr_doc", .type = ftWideString, .size = 20},
     {.name = "doc_id", .type = ftLargeint},
     {.name = "magazie_dest", .type = ftWideString, .size = 5},
-    {.name = "este_raport_lei", .type = ftBoolean, .calculated = true},
-    {.name = "este_raport_valuta", .type = ftBoolean, .calculated = true},
 };
+constexpr auto kDocClientiAvzC = JoinFieldDecls(kDocClientiAvzCPart1, kDeliveryAddressGroup, kDocClientiAvzCPart2,
+                                                kTermsGroup, kDocClientiAvzCPart3, kClientLinkGroup,
+                                                kDocClientiAvzCPart4, kCurrencyFlags);
 
-const TFieldDecl kDocClientiFactCI[] = {
+constexpr TFieldDecl kDocClientiFactCIPart1[] = {
     {.name = "data_doc", .type = ftDate, .required = true},
     {.name = "tip_doc", .type = ftWideString, .size = 7, .required = true},
     {.name = "nr_doc", .type = ftWideString, .size = 15},
@@ -155,22 +166,12 @@ const TFieldDecl kDocClientiFactCI[] = {
     {.name = "magazie_sursa", .type = ftWideString, .size = 5},
     {.name = "data_stoc", .type = ftDateTime, .readOnly = true},
     {.name = "da_nu_scazut_total_stoc", .type = ftBoolean, .readOnly = true},
-    {.name = "adr_livrare_cod_iso_tara", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_iso_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_judet", .type = ftWideMemo},
-    {.name = "adr_livrare_localitate", .type = ftWideMemo},
-    {.name = "adr_livrare_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_nr_strada", .type = ftWideMemo},
-    {.name = "adr_livrare_adresa", .type = ftWideMemo},
-    {.name = "adr_livrare_cod_postal", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact", .type = ftWideMemo},
-    {.name = "adr_livrare_persoana_contact_telefon", .type = ftWideMemo},
+};
+constexpr TFieldDecl kDocClientiFactCIPart2[] = {
     {.name = "com_int", .type = ftWideString, .size = 25},
     {.name = "doc_id", .type = ftLargeint},
-    {.name = "termeni_livrare", .type = ftWideString, .size = 50},
-    {.name = "conditii_plata", .type = ftWideString, .size = 50},
-    {.name = "loc_incarcare", .type = ftWideString, .size = 50},
-    {.name = "loc_destinatie", .type = ftWideString, .size = 50},
+};
+constexpr TFieldDecl kDocClientiFactCIPart3[] = {
     {.name = "da_nu_emis_calculator", .type = ftBoolean},
     {.name = "da_nu_jurnal_tva", .type = ftBoolean, .readOnly = true},
     {.name = "data_incepe_scanare", .type = ftDateTime, .readOnly = true},
@@ -182,16 +183,14 @@ const TFieldDecl kDocClientiFactCI[] = {
     {.name = "dt_stare_cmd_wms", .type = ftDateTime, .readOnly = true},
     {.name = "mod_livrare_marfa", .type = ftWideString, .size = 25},
     {.name = "da_nu_persoana_juridica", .type = ftBoolean, .required = true, .readOnly = true},
-    {.name = "da_nu_dropshipping_cl", .type = ftBoolean},
-    {.name = "clientul_emite_awb", .type = ftBoolean},
-    {.name = "url_awb_cl", .type = ftWideMemo},
-    {.name = "url_avzc_cl", .type = ftWideMemo},
-    {.name = "url_factc_cl", .type = ftWideMemo},
+};
+constexpr TFieldDecl kDocClientiFactCIPart4[] = {
     {.name = "transport", .type = ftWideString, .size = 20},
     {.name = "data_expediere", .type = ftDateTime},
-    {.name = "este_raport_lei", .type = ftBoolean, .calculated = true},
-    {.name = "este_raport_valuta", .type = ftBoolean, .calculated = true},
 };
+constexpr auto kDocClientiFactCI = JoinFieldDecls(kDocClientiFactCIPart1, kDeliveryAddressGroup, kDocClientiFactCIPart2,
+                                                  kTermsGroup, kDocClientiFactCIPart3, kClientLinkGroup,
+                                                  kDocClientiFactCIPart4, kCurrencyFlags);
 
 const TFieldDecl kDocPozClientiCmdC[] = {
     {.name = "data_doc", .type = ftDate, .required = true},
