@@ -1,10 +1,70 @@
 #include "platform/ui/grid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QBasicTimer>
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimerEvent>
 
-TGrid::TGrid(TComponent* owner) : TControl(owner, new QTableView, 100, 100)
+namespace {
+
+// The grid's view behaves as a data grid, not as a list to search in:
+// - typed text never moves to another row (no keyboard search); on an
+//   editable current cell it opens the editor and goes into it;
+// - a click on the selected cell opens its editor once the double-click
+//   interval has passed without a double click. Qt's view keeps that wait to
+//   itself and meanwhile refuses to open an editor for typed keys, which then
+//   searched for another row and were typed into it. The wait is kept here
+//   instead, and any other start of editing (a key, a double click) or a
+//   new press ends it.
+class GridView : public QTableView {
+public:
+    void keyboardSearch(const QString&) override {}
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (trigger == SelectedClicked) {
+            clickWait_.stop();
+            if (!(editTriggers() & SelectedClicked) || !index.isValid() ||
+                !(index.flags() & Qt::ItemIsEditable) || !selectionModel() ||
+                !selectionModel()->isSelected(index) || state() == EditingState)
+                return false;
+            clicked_ = index;
+            clickWait_.start(QApplication::doubleClickInterval(), this);
+            return true;
+        }
+        if (trigger != NoEditTriggers)
+            clickWait_.stop();
+        return QTableView::edit(index, trigger, event);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        clickWait_.stop();
+        QTableView::mousePressEvent(e);
+    }
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (e->timerId() != clickWait_.timerId()) {
+            QTableView::timerEvent(e);
+            return;
+        }
+        clickWait_.stop();
+        // Only the cell that was clicked, and only while it is still current.
+        if (clicked_.isValid() && clicked_ == currentIndex() && state() != EditingState)
+            QTableView::edit(clicked_, AllEditTriggers, nullptr);
+    }
+
+private:
+    QBasicTimer clickWait_;
+    QPersistentModelIndex clicked_;
+};
+
+}  // namespace
+
+TGrid::TGrid(TComponent* owner) : TControl(owner, new GridView, 100, 100)
 {
     QTableView* v = View();
     v->verticalHeader()->hide();
