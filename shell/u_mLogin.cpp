@@ -1,9 +1,19 @@
 #include "shell/u_mLogin.h"
 
 #include "platform/net/httpclient.h"
+#include "platform/rtl/filewrite.h"
 #include "platform/rtl/sysutils.h"
 #include "shell/settings.h"
 #include "shell/u_dmCon.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TmLogin* mLogin = nullptr;
 
@@ -11,9 +21,32 @@ namespace {
 
 const char* const kSoundFiles[] = {"beepERR.mp3", "beepOK.mp3", "beepGata.mp3"};
 
+// One row of two 200-character names fits many times over: a larger file is
+// no memory file, and it is not read.
+constexpr qint64 kMemoryFileMaxSize = 1024 * 1024;
+
 QString MemoryFilePath()
 {
     return TPath::Combine(TPath::GetHomePath(), QStringLiteral("vuxmob.json"));
+}
+
+// Moves a memory file that cannot be read out of the way, beside it under a
+// name of its own, so nothing of it is lost. Returns what the operator is
+// told.
+QString SetMemoryFileAside(const QString& path, const QString& why)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    // rename() moves the name itself, a link included.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QStringLiteral("The login memory file cannot be read (%1), nor set aside (%2). "
+                              "The company and user name start empty.")
+            .arg(why, QString::fromLocal8Bit(strerror(errno)));
+    return QStringLiteral("The login memory file cannot be read (%1). It was set aside as %2. "
+                          "The company and user name start empty.")
+        .arg(why, aside);
 }
 
 }  // namespace
@@ -25,29 +58,54 @@ TmLogin::TmLogin(TComponent* owner) : TForm(owner)
 }
 
 // Each showing: fetch the sound files that are missing, in their fixed order,
-// then fill the boxes from the login memory file.
+// then fill the boxes from the login memory file. Whatever fails here, the
+// dialog opens, so the operator can always log in.
 void TmLogin::FormShow(TObject*)
 {
-    const QString home = TPath::GetHomePath();
-    for (const char* file : kSoundFiles) {
-        const QString name = QString::fromLatin1(file);
-        const QString path = TPath::Combine(home, name);
-        if (FileExists(path))
-            continue;
-        const QString host = TSettings::Instance().SoundsHost();
-        if (host.isEmpty())
-            throw Exception(QStringLiteral("The sound file %1 is missing and cannot be fetched: "
-                                           "the setting [Sounds] Host is not set in the settings file %2")
-                                .arg(name, TSettings::Instance().FilePath()));
-        // The client writes a temporary file and moves it into place only
-        // after a complete 2xx answer, so a failed download leaves nothing.
-        NetHTTPClient1->GetToFile(QStringLiteral("https://") + host + QStringLiteral("/vuxSounds/") + name, path);
+    // The client's time limit is the budget of this showing's downloads
+    // together, not of each one.
+    const int budgetMs = NetHTTPClient1->TotalTimeout;
+    const QDeadlineTimer budget = budgetMs > 0 ? QDeadlineTimer(budgetMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    try {
+        const QString home = TPath::GetHomePath();
+        for (const char* file : kSoundFiles) {
+            const QString name = QString::fromLatin1(file);
+            const QString path = TPath::Combine(home, name);
+            if (FileExists(path))
+                continue;
+            const QString host = TSettings::Instance().SoundsHost();
+            if (host.isEmpty())
+                throw Exception(QStringLiteral("The sound file %1 is missing and cannot be fetched: "
+                                               "the setting [Sounds] Host is not set in the settings file %2")
+                                    .arg(name, TSettings::Instance().FilePath()));
+            // The file stays whatever the download brings: the whole body
+            // (an error page too), part of it, or nothing. Present, it is not
+            // fetched again, so a failing file server costs one showing.
+            QFile sound;
+            CreateFileForWriting(path, sound);
+            NetHTTPClient1->Get(QStringLiteral("https://") + host + QStringLiteral("/vuxSounds/") + name, sound, budget);
+        }
+    } catch (const Exception& e) {
+        // The rest of this showing is left out, the memory file included;
+        // the operator reads why, and the dialog opens.
+        Application->ShowException(e.Message());
+        return;
     }
 
     const QString memory = MemoryFilePath();
-    if (FileExists(memory))
-        dsLogin->LoadFromFile(memory, sfJSON);
+    QString notice;
+    if (FileExists(memory)) {
+        try {
+            dsLogin->LoadFromFile(memory, sfJSON, kMemoryFileMaxSize);
+        } catch (const EDatabaseError& e) {
+            // A damaged file would refuse every later showing as well.
+            notice = SetMemoryFileAside(memory, e.Message());
+            dsLogin->Close();  // empty boxes, not those of an earlier showing
+        }
+    }
     dsLogin->Open();
+    if (!notice.isEmpty())
+        Application->ShowException(notice);
 }
 
 // The login: directory lookup, business connection, user, application, role,
@@ -58,8 +116,11 @@ void TmLogin::Button1Click(TObject*)
     TdmCon* const dm = dmCon;
     const QString title = Application->Title();
 
-    // 1. Remember the company and user name (the links hand over what was typed).
-    dsLogin->SaveToFile(MemoryFilePath(), sfJSON);
+    // 1. Remember the company and user name (the links hand over what was
+    // typed). A showing that ended before the memory was read leaves the
+    // file as it is: the closed table holds nothing of the operator's.
+    if (dsLogin->Active())
+        dsLogin->SaveToFile(MemoryFilePath(), sfJSON);
 
     // 2. The desktop platforms require SSL on every connection.
     const TOSPlatform platform = TOSVersion::Platform();

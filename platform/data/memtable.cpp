@@ -1,17 +1,14 @@
 #include "platform/data/memtable.h"
 
+#include "platform/rtl/filewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QScopeGuard>
-
-#include <cerrno>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 constexpr int kFormatVersion = 15;
@@ -59,33 +56,6 @@ QJsonValue CellToJson(const TCellRef& c, TFieldType t)
     case ftFloat: return pgtext::ToDouble(c);
     default: return QString::fromUtf8(c.data, c.len);
     }
-}
-
-// Why a write stopped, in the operator's words.
-QString WriteErrorText(int error)
-{
-    switch (error) {
-    case ENOSPC: return QStringLiteral("the disk is full");
-    case EDQUOT: return QStringLiteral("the disk quota is used up");
-    case EFBIG: return QStringLiteral("the file is too large: it passes the size limit for files");
-    default: return QString::fromStdString(std::generic_category().message(error));
-    }
-}
-
-// Writes all of data; an empty text when it did, else why not.
-QString WriteAll(int fd, const QByteArray& data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            return WriteErrorText(n < 0 ? errno : ENOSPC);  // 0 written: nothing more fits
-    }
-    return QString();
 }
 
 bool JsonToCell(const QJsonValue& v, TFieldType t, TCell* out)
@@ -192,21 +162,14 @@ void TFDMemTable::SaveToFile(const QString& path, TFDStorageFormat format)
     const QByteArray body = QByteArrayLiteral("\xEF\xBB\xBF") + QJsonDocument(QJsonObject{{QStringLiteral("FDBS"), fdbs}}).toJson(QJsonDocument::Indented);
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
-    // Written straight to the file, so a short write tells why it stopped; a
-    // cut file never replaces the old one.
-    const QString failed = WriteAll(f.handle(), body);
-    if (!failed.isEmpty()) {
-        f.cancelWriting();
+    // A cut file never replaces the old one, and a link at the path is
+    // replaced, never written through.
+    const QString failed = ReplaceFile(path, body);
+    if (!failed.isEmpty())
         DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, failed));
-    }
-    if (!f.commit())
-        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(path, f.errorString()));
 }
 
-void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
+void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format, qint64 maxSize)
 {
     if (format != sfJSON && format != sfAuto)
         DatabaseError(QStringLiteral("Only the JSON storage format is supported"));
@@ -214,7 +177,13 @@ void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         DatabaseError(QStringLiteral("Cannot read file '%1': %2").arg(path, f.errorString()));
-    QByteArray data = f.readAll();
+    // A file larger than the limit is refused before any of it is read (and
+    // no more than the limit is read when it grows meanwhile).
+    if (maxSize > 0 && f.size() > maxSize)
+        DatabaseError(bad(QStringLiteral("it is larger than %1 bytes").arg(maxSize)));
+    QByteArray data = maxSize > 0 ? f.read(maxSize + 1) : f.readAll();
+    if (maxSize > 0 && data.size() > maxSize)
+        DatabaseError(bad(QStringLiteral("it is larger than %1 bytes").arg(maxSize)));
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     QJsonParseError perr{};

@@ -11,11 +11,13 @@ public:
     QString ClassName() const override { return QStringLiteral("TFDMemTable"); }
 
     // Ends a pending edit first, then writes the whole table. The file is
-    // replaced atomically; its folder is created when missing.
+    // replaced atomically, a symbolic link at the path included (its target
+    // is left alone); its folder is created when missing.
     void SaveToFile(const QString& path, TFDStorageFormat format = sfJSON);
     // Replaces description and rows with the file's and leaves the table
-    // open. A file that is not valid raises and the table stays as it was.
-    void LoadFromFile(const QString& path, TFDStorageFormat format = sfJSON);
+    // open. A file that is not valid, or larger than maxSize bytes (when
+    // given), raises and the table stays as it was.
+    void LoadFromFile(const QString& path, TFDStorageFormat format = sfJSON, qint64 maxSize = 0);
 
     // Options as declared; the table keeps empty strings and commits at once.
     struct {

@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileDevice>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -13,6 +13,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,7 +90,7 @@ CURLcode AddExtraCAs(CURL*, void* sslCtx, void* userData)
 }
 
 struct WriteTarget {
-    QSaveFile* file;
+    QIODevice* body;
     qint64 maxSize = 0;  // 0: no limit
     qint64 written = 0;
     bool failed = false;
@@ -107,7 +108,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userData)
         return 0;  // libcurl ends the transfer with a write error
     }
     t->written += n;
-    if (t->file->write(data, n) != n) {
+    if (t->body->write(data, n) != n) {
         t->failed = true;
         return 0;  // libcurl ends the transfer with a write error
     }
@@ -123,35 +124,38 @@ long SecondsCeil(int ms)
 
 TNetHTTPClient::TNetHTTPClient(TComponent* owner) : TComponent(owner) {}
 
-void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
+int TNetHTTPClient::Get(const QString& url, QIODevice& body, QDeadlineTimer deadline)
 {
     const TBusyScope busy;
     EnsureCurlInitialised();
     const QString shown = ShownUrl(url);
+    const auto* file = qobject_cast<const QFileDevice*>(&body);
+    const QString into = file && !file->fileName().isEmpty() ? QStringLiteral(" into ") + file->fileName() : QString();
     auto fail = [&](const QString& reason, int status = 0) {
-        return ENetHTTPClientException(
-            QStringLiteral("Download of %1 into %2 failed: %3").arg(shown, targetPath, reason), status);
+        return ENetHTTPClientException(QStringLiteral("Download of %1%2 failed: %3").arg(shown, into, reason), status);
     };
 
     ExtraCAs extra;
     if (!CAFile.isEmpty())
         extra.certs = LoadCAFile(CAFile);
+    if (!body.isWritable())
+        throw fail(QStringLiteral("the body has nowhere to go: %1").arg(body.errorString()));
 
-    // The temporary file lives beside the target and is renamed over it on
-    // commit; without a commit it is removed.
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ENetHTTPClientException(
-            QStringLiteral("Cannot create the file %1: %2").arg(targetPath, file.errorString()));
+    // The time this request may take: the shorter of its own limit and what
+    // the deadline leaves (at least a millisecond, so a passed deadline still
+    // ends the request at once as a time-out).
+    qint64 timeLimitMs = TotalTimeout > 0 ? TotalTimeout : 0;
+    if (!deadline.isForever()) {
+        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        timeLimitMs = timeLimitMs > 0 ? std::min(timeLimitMs, left) : left;
+    }
 
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle) {
-        file.cancelWriting();
+    if (!handle)
         throw fail(QStringLiteral("the HTTP library cannot create a request"));
-    }
     CURL* h = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    WriteTarget target{&file, MaxResponseSize};
+    WriteTarget target{&body, MaxResponseSize};
     const QByteArray urlUtf8 = url.toUtf8();
     const QByteArray agent = UserAgent.toUtf8();
 
@@ -175,8 +179,8 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
     set(CURLOPT_WRITEDATA, static_cast<void*>(&target));
     if (ConnectionTimeout > 0)
         set(CURLOPT_CONNECTTIMEOUT_MS, long(ConnectionTimeout));
-    if (TotalTimeout > 0)
-        set(CURLOPT_TIMEOUT_MS, long(TotalTimeout));
+    if (timeLimitMs > 0)
+        set(CURLOPT_TIMEOUT_MS, long(timeLimitMs));
     if (MaxResponseSize > 0)  // refused at once when the announced length is larger
         set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxResponseSize));
     const int stallMs = std::max(SendTimeout, ResponseTimeout);
@@ -192,11 +196,9 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
         set(CURLOPT_SSL_CTX_FUNCTION, &AddExtraCAs);
         set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&extra));
     }
-    if (rc != CURLE_OK) {
-        file.cancelWriting();
+    if (rc != CURLE_OK)
         throw fail(QStringLiteral("the HTTP library refused a setting: %1")
                        .arg(QString::fromUtf8(curl_easy_strerror(rc))));
-    }
 
     QElapsedTimer clock;
     clock.start();
@@ -206,25 +208,20 @@ void TNetHTTPClient::GetToFile(const QString& url, const QString& targetPath)
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 
     if (rc != CURLE_OK) {
-        file.cancelWriting();
         QString reason;
         if (target.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
             reason = QStringLiteral("the response is larger than the limit of %1 bytes").arg(MaxResponseSize);
-        else if (rc == CURLE_OPERATION_TIMEDOUT && TotalTimeout > 0 && elapsedMs >= TotalTimeout)
-            reason = QStringLiteral("the download did not finish within the time limit of %1 s")
-                         .arg(QString::number(TotalTimeout / 1000.0));
+        else if (rc == CURLE_OPERATION_TIMEDOUT && timeLimitMs > 0 && elapsedMs >= timeLimitMs)
+            reason = QStringLiteral("the download did not finish within the time limit of %1")
+                         .arg(timeLimitMs >= 1000 ? QString::number(double(timeLimitMs / 100) / 10.0) + QStringLiteral(" s")
+                                                  : QString::number(timeLimitMs) + QStringLiteral(" ms"));
         else if (target.failed)
-            reason = QStringLiteral("cannot write: %1").arg(file.errorString());
+            reason = QStringLiteral("cannot write: %1").arg(body.errorString());
         else if (errorBuffer[0])
             reason = QString::fromUtf8(errorBuffer);
         else
             reason = QString::fromUtf8(curl_easy_strerror(rc));
         throw fail(reason, int(status));
     }
-    if (status < 200 || status > 299) {
-        file.cancelWriting();
-        throw fail(QStringLiteral("HTTP status %1").arg(status), int(status));
-    }
-    if (!file.commit())
-        throw fail(QStringLiteral("cannot write: %1").arg(file.errorString()), int(status));
+    return int(status);
 }

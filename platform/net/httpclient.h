@@ -4,10 +4,13 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
-// Raised when a request fails: the message names the URL, the file and the
-// HTTP status or the transport's reason.
+class QIODevice;
+
+// Raised when a request fails: the message names the URL, the file written
+// (when the body goes into a file) and the transport's reason or the limit.
 class ENetHTTPClientException : public Exception {
 public:
     explicit ENetHTTPClientException(QString message, int statusCode = 0)
@@ -36,18 +39,22 @@ public:
     int ConnectionTimeout = 60000;
     int SendTimeout = 60000;
     int ResponseTimeout = 60000;
-    // Limits of one download, 0 for none: the whole request, from connecting
+    // Limits of one request, 0 for none: the whole request, from connecting
     // to the last byte, in milliseconds, and the size of the body in bytes.
-    // Reaching either ends the download with an exception that names the
-    // limit, and no file is kept.
+    // Reaching either ends the request with an exception that names the
+    // limit.
     int TotalTimeout = 0;
     qint64 MaxResponseSize = 0;
     // A PEM file of extra trusted CA certificates; empty for none.
     QString CAFile;
 
-    // Downloads the URL into targetPath. The body goes into a temporary file
-    // beside the target, which replaces the target only when the transfer
-    // completed with a 2xx status. On any failure the target is left as it
-    // was, the temporary file is removed and ENetHTTPClientException raised.
-    void GetToFile(const QString& url, const QString& targetPath);
+    // Sends a GET for the URL and writes the response body into `body` as it
+    // arrives, whatever the status: an error page is a body like any other.
+    // Returns the final HTTP status. Raises ENetHTTPClientException when no
+    // complete response arrived: the connection or the TLS check failed, the
+    // transfer broke off, a limit was reached, or `deadline` passed (it
+    // shortens TotalTimeout, never lengthens it). What was written into `body`
+    // until then stays there; the device is neither opened nor closed here.
+    int Get(const QString& url, QIODevice& body,
+            QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 };

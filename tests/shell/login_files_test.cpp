@@ -7,6 +7,11 @@
 #include "tests/fixtures/https_server.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,36 +128,46 @@ TEST_F(LoginSoundTest, FilesThatArePresentAreNeverFetchedWhateverTheirSize)
     EXPECT_TRUE(mLogin->dsLogin->Active());
 }
 
-TEST_F(LoginSoundTest, AnErrorAnswerLeavesNoFileAndEndsTheShowing)
+// The file server's answer is kept whatever its status: a "not found" page
+// becomes the file and is never fetched again; nothing is raised.
+TEST_F(LoginSoundTest, AnErrorAnswerIsKeptAsTheFile)
 {
     WriteMemoryFile(MemoryFile(), "Firma Unu", "admin");
     server.SetResponse(SoundPath("beepERR.mp3"), 404, "<html>Not Found</html>");
+    server.SetResponse(SoundPath("beepOK.mp3"), 500, "oops");
     CreateProgram();
-    const QString message = ShowDialog();
-    EXPECT_TRUE(message.contains("beepERR.mp3")) << message.toStdString();
-    EXPECT_TRUE(message.contains("404")) << message.toStdString();
-    EXPECT_EQ(server.RequestPaths(), Paths({"beepERR.mp3"}));
-    EXPECT_FALSE(QFile::exists(HomeFile("beepERR.mp3")));
-    EXPECT_EQ(HomeEntries(), QStringList({"vuxmob.json"}));
-    EXPECT_FALSE(mLogin->dsLogin->Active()) << "the memory is not loaded in this showing";
-    EXPECT_EQ(mLogin->Edit1->Text(), QString());
+    EXPECT_EQ(ShowDialog(), QString());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    EXPECT_EQ(server.RequestPaths(), Paths({"beepERR.mp3", "beepOK.mp3", "beepGata.mp3"}));
+    EXPECT_EQ(ReadFile(HomeFile("beepERR.mp3")), "<html>Not Found</html>");
+    EXPECT_EQ(ReadFile(HomeFile("beepOK.mp3")), "oops");
+    EXPECT_EQ(ReadFile(HomeFile("beepGata.mp3")), Body("beepGata.mp3"));
+    EXPECT_EQ(mLogin->Edit1->Text(), "Firma Unu");
+
+    HideDialog();
+    server.ClearRequests();
+    EXPECT_EQ(ShowDialog(), QString());
+    EXPECT_TRUE(server.RequestPaths().isEmpty());
 }
 
-TEST_F(LoginSoundTest, AFailureOnTheSecondFileKeepsTheFirstAndTheNextShowingFetchesOnlyWhatIsMissing)
+// A failed download costs one showing: the operator reads why and the dialog
+// opens all the same; the file created for it stays, empty or partial, and
+// counts as present later; the third file is not fetched and the memory file
+// is not read in this showing. The next showing fetches only the third file.
+TEST_F(LoginSoundTest, AFailureOnTheSecondFileCostsOneShowingAndItsFileStays)
 {
     struct Case {
         const char* name;
         std::function<void(HttpsTestServer&)> fail;  // on beepOK.mp3
-        const char* inMessage;
+        bool partial;                                // part of the body arrives
     } cases[] = {
-        {"connection refused", [](HttpsTestServer& s) { s.SetRedirect(SoundPath("beepOK.mp3"), "https://127.0.0.1:1/x"); },
-         "beepOK.mp3"},
+        {"connection refused",
+         [](HttpsTestServer& s) { s.SetRedirect(SoundPath("beepOK.mp3"), "https://127.0.0.1:1/x"); }, false},
         {"connection reset", [](HttpsTestServer& s) { s.SetFault(SoundPath("beepOK.mp3"), Fault::CloseBeforeResponse); },
-         "beepOK.mp3"},
+         false},
         {"cut in the middle of the body",
          [](HttpsTestServer& s) { s.SetFault(SoundPath("beepOK.mp3"), Fault::CloseMidBody, QByteArray(50000, 'b')); },
-         "beepOK.mp3"},
-        {"server error", [](HttpsTestServer& s) { s.SetResponse(SoundPath("beepOK.mp3"), 500, "oops"); }, "500"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,32 +175,39 @@ TEST_F(LoginSoundTest, AFailureOnTheSecondFileKeepsTheFirstAndTheNextShowingFetc
             TearDown();
             SetUp();
         }
+        shown.clear();
         WriteMemoryFile(MemoryFile(), "Firma Doi", "ion");
         c.fail(server);
         CreateProgram();
 
-        const QString message = ShowDialog();
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.inMessage))) << message.toStdString();
+        EXPECT_EQ(ShowDialog(), QString()) << "nothing leaves the show handler";
+        EXPECT_TRUE(mLogin->Visible());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("beepOK.mp3")) << shown[0].toStdString();
         EXPECT_EQ(ReadFile(HomeFile("beepERR.mp3")), Body("beepERR.mp3")) << "the first file is whole";
-        EXPECT_EQ(HomeEntries(), QStringList({"beepERR.mp3", "vuxmob.json"})) << "no second or third file";
+        EXPECT_EQ(HomeEntries(), QStringList({"beepERR.mp3", "beepOK.mp3", "vuxmob.json"})) << "no third file";
+        const QByteArray second = ReadFile(HomeFile("beepOK.mp3"));
+        EXPECT_EQ(second.isEmpty(), !c.partial);
         EXPECT_FALSE(mLogin->dsLogin->Active());
+        EXPECT_EQ(mLogin->Edit1->Text(), QString());
 
         HideDialog();
         ServeAll();
         server.ClearRequests();
         EXPECT_EQ(ShowDialog(), QString());
-        EXPECT_EQ(server.RequestPaths(), Paths({"beepOK.mp3", "beepGata.mp3"}));
-        EXPECT_EQ(ReadFile(HomeFile("beepOK.mp3")), Body("beepOK.mp3"));
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(server.RequestPaths(), Paths({"beepGata.mp3"}));
+        EXPECT_EQ(ReadFile(HomeFile("beepOK.mp3")), second) << "present: kept as it is";
         EXPECT_EQ(ReadFile(HomeFile("beepGata.mp3")), Body("beepGata.mp3"));
         EXPECT_EQ(mLogin->Edit1->Text(), "Firma Doi");
         EXPECT_EQ(mLogin->Edit2->Text(), "ion");
     }
 }
 
-// Sound files are small: each download has a time limit and a size limit, so
-// a server that trickles bytes or sends far too much cannot hold up the
-// dialog for long, and leaves no file behind.
-TEST_F(LoginSoundTest, ASoundFileServerThatTricklesOrSendsTooMuchEndsTheShowingWithoutAFile)
+// Sound files are small: a server that trickles bytes or sends far too much
+// is cut off at the time or size limit. The file keeps what arrived, the
+// operator reads why, and the dialog opens.
+TEST_F(LoginSoundTest, AServerThatTricklesOrSendsTooMuchIsCutOffAndTheDialogOpens)
 {
     const struct {
         const char* name;
@@ -198,7 +220,7 @@ TEST_F(LoginSoundTest, ASoundFileServerThatTricklesOrSendsTooMuchEndsTheShowingW
         // One byte every 100 ms would take five minutes; the limit is shortened
         // for the test.
         {"trickling", [this] { server.SetFault(SoundPath("beepERR.mp3"), Fault::Trickle, Body("beepERR.mp3")); }, 1000,
-         "time limit of 1 s"},
+         "did not finish within the time limit of"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +228,7 @@ TEST_F(LoginSoundTest, ASoundFileServerThatTricklesOrSendsTooMuchEndsTheShowingW
             TearDown();
             SetUp();
         }
+        shown.clear();
         server.ClearRequests();
         c.serve();
         CreateProgram();
@@ -214,13 +237,46 @@ TEST_F(LoginSoundTest, ASoundFileServerThatTricklesOrSendsTooMuchEndsTheShowingW
         if (c.totalTimeout)
             mLogin->NetHTTPClient1->TotalTimeout = c.totalTimeout;
 
-        const QString message = ShowDialog();
-        EXPECT_TRUE(message.contains(QLatin1String(c.inMessage))) << message.toStdString();
-        EXPECT_TRUE(message.contains("beepERR.mp3")) << message.toStdString();
-        EXPECT_TRUE(HomeEntries().isEmpty()) << HomeEntries().join(',').toStdString();
+        EXPECT_EQ(ShowDialog(), QString());
+        EXPECT_TRUE(mLogin->Visible());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QLatin1String(c.inMessage))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("beepERR.mp3")) << shown[0].toStdString();
+        EXPECT_EQ(HomeEntries(), QStringList({"beepERR.mp3"}));
+        EXPECT_LE(ReadFile(HomeFile("beepERR.mp3")).size(), 1024 * 1024);
         EXPECT_EQ(server.RequestPaths(), Paths({"beepERR.mp3"}));
         EXPECT_FALSE(mLogin->dsLogin->Active());
+
+        HideDialog();
+        ServeAll();
+        server.ClearRequests();
+        EXPECT_EQ(ShowDialog(), QString());
+        EXPECT_EQ(server.RequestPaths(), Paths({"beepOK.mp3", "beepGata.mp3"}));
     }
+}
+
+// The time limit is one budget for the showing's downloads together: three
+// slow files that each fit the limit do not hold the dialog for three times
+// as long.
+TEST_F(LoginSoundTest, OneTimeBudgetCoversAllTheDownloadsOfAShowing)
+{
+    const QByteArray slowBody(8, 's');  // 0.8 s each at one byte every 100 ms
+    for (const char* s : kSounds)
+        server.SetFault(SoundPath(s), Fault::Trickle, slowBody);
+    CreateProgram();
+    mLogin->NetHTTPClient1->TotalTimeout = 1500;
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ShowDialog(), QString());
+    const qint64 took = clock.elapsed();
+
+    EXPECT_LT(took, 1500 + 1000) << "the budget and some slack";
+    EXPECT_EQ(ReadFile(HomeFile("beepERR.mp3")), slowBody) << "one file fits the budget";
+    EXPECT_NE(ReadFile(HomeFile("beepGata.mp3")), slowBody) << "three do not";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("time limit")) << shown[0].toStdString();
+    EXPECT_TRUE(mLogin->Visible());
 }
 
 TEST_F(LoginSoundTest, WithoutAFileServerSettingAMissingFileIsAClearError)
@@ -228,9 +284,11 @@ TEST_F(LoginSoundTest, WithoutAFileServerSettingAMissingFileIsAClearError)
     UseSoundServer("", "");
     WriteFile(HomeFile("beepERR.mp3"), "e");
     CreateProgram();
-    const QString message = ShowDialog();
-    EXPECT_TRUE(message.contains("beepOK.mp3")) << message.toStdString();
-    EXPECT_TRUE(message.contains("[Sounds] Host")) << message.toStdString();
+    EXPECT_EQ(ShowDialog(), QString());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("beepOK.mp3")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("[Sounds] Host")) << shown[0].toStdString();
+    EXPECT_TRUE(mLogin->Visible());
     EXPECT_TRUE(server.RequestPaths().isEmpty());
     EXPECT_EQ(HomeEntries(), QStringList({"beepERR.mp3"}));
     EXPECT_FALSE(mLogin->dsLogin->Active());
@@ -242,20 +300,77 @@ TEST_F(LoginSoundTest, WithoutAFileServerSettingAMissingFileIsAClearError)
     EXPECT_TRUE(mLogin->dsLogin->Active());
 }
 
-TEST_F(LoginSoundTest, AFailedShowingThroughTheModalCallLeavesTheMenuTheException)
+// While the file server is down, the menu's "Login" opens the dialog every
+// time, and the operator can log in. The memory file, not read in such a
+// showing, keeps what it held when a login is tried there.
+TEST_F(LoginSoundTest, WhileTheFileServerIsDownTheModalDialogOpensAndTheLoginWorks)
 {
-    server.SetResponse(SoundPath("beepERR.mp3"), 404, "missing");
+    WriteMemoryFile(MemoryFile(), "Firma Doi", "ion");
+    server.Stop();
     CreateProgram();
-    bool procCalled = false;
-    try {
-        mLogin->ShowModal([&](TModalResult) { procCalled = true; });
-        ADD_FAILURE() << "the modal call should raise";
-    } catch (const ENetHTTPClientException& e) {
-        EXPECT_TRUE(e.Message().contains("beepERR.mp3"));
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE(press);
+        const qsizetype before = shown.size();
+        bool wasOpen = false;
+        TModalResult result = mrNone;
+        QTimer::singleShot(0, [&] {
+            wasOpen = mLogin->Visible() && mLogin->IsModal();
+            if (press == 1) {
+                EXPECT_EQ(Attempt("Firma Trei", "ion", "x"), "Companie inexistenta");
+                EXPECT_EQ(MemoryRows(MemoryFile()), QList<QStringList>{QStringList({"Firma Doi", "ion"})});
+            }
+            if (press < 4) {
+                mLogin->Close();
+                return;
+            }
+            EXPECT_EQ(mLogin->Edit1->Text(), "Firma Doi");
+            Attempt("Firma Unu", "admin", "admin123");
+        });
+        EXPECT_NO_THROW(mLogin->ShowModal([&](TModalResult r) { result = r; }));
+        EXPECT_TRUE(wasOpen);
+        EXPECT_EQ(result, press < 4 ? mrCancel : mrOk);
+        if (press < 4) {
+            ASSERT_GT(shown.size(), before);
+            EXPECT_TRUE(shown[before].contains(QString::fromLatin1(kSounds[press - 1]))) << shown[before].toStdString();
+        } else {
+            EXPECT_EQ(shown.size(), before) << shown.join('\n').toStdString();
+        }
     }
-    EXPECT_FALSE(procCalled);
-    EXPECT_FALSE(mLogin->Visible());
-    EXPECT_FALSE(mLogin->IsModal());
+    EXPECT_EQ(dmCon->glUser, "admin");
+    for (const char* s : kSounds)
+        EXPECT_EQ(ReadFile(HomeFile(s)), QByteArray()) << s;
+}
+
+// A symbolic link planted in the folder never carries a write outside it:
+// a sound file is created in place of a dangling link, a link to a file
+// counts as a present file, and the memory file replaces its link.
+TEST_F(LoginSoundTest, LinksInTheFolderNeverCarryAWriteOutsideIt)
+{
+    QTemporaryDir outside;
+    const QString soundTarget = outside.filePath("not-yet.mp3");
+    const QString presentTarget = outside.filePath("present.mp3");
+    const QString memoryTarget = outside.filePath("memory.json");
+    WriteFile(presentTarget, "outside sound");
+    WriteMemoryFile(memoryTarget, "Firma Unu", "ion");
+    const QByteArray memoryBefore = ReadFile(memoryTarget);
+    ASSERT_TRUE(QFile::link(soundTarget, HomeFile("beepOK.mp3")));
+    ASSERT_TRUE(QFile::link(presentTarget, HomeFile("beepGata.mp3")));
+    ASSERT_TRUE(QFile::link(memoryTarget, MemoryFile()));
+
+    CreateProgram();
+    EXPECT_EQ(ShowDialog(), QString());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    EXPECT_EQ(server.RequestPaths(), Paths({"beepERR.mp3", "beepOK.mp3"}));
+    EXPECT_FALSE(QFile::exists(soundTarget));
+    EXPECT_FALSE(QFileInfo(HomeFile("beepOK.mp3")).isSymLink());
+    EXPECT_EQ(ReadFile(HomeFile("beepOK.mp3")), Body("beepOK.mp3"));
+    EXPECT_EQ(ReadFile(presentTarget), "outside sound");
+    EXPECT_EQ(mLogin->Edit1->Text(), "Firma Unu") << "read through the link";
+
+    EXPECT_EQ(Attempt("Firma Trei", "admin", "x"), "Companie inexistenta");
+    EXPECT_EQ(ReadFile(memoryTarget), memoryBefore);
+    EXPECT_FALSE(QFileInfo(MemoryFile()).isSymLink());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"memory.json", "present.mp3"}));
 }
 
 // --- the login memory file -----------------------------------------------------------
@@ -335,14 +450,69 @@ TEST_F(LoginTest, OnlyTheUserNameTypedIntoAnEmptyMemoryMakesItsOneRow)
     EXPECT_EQ(MemoryRows(MemoryFile()), QList<QStringList>{QStringList({"Firma Trei", "ion"})});
 }
 
-TEST_F(LoginTest, AnUnreadableMemoryFileEndsTheShowingWithTheDataLayersError)
+// A memory file that cannot be read (cut short, not a memory file, larger
+// than one can be) is set aside beside it, whole; the dialog opens with
+// empty boxes and says so once.
+TEST_F(LoginTest, ADamagedMemoryFileIsSetAsideAndTheDialogOpensEmpty)
+{
+    const QByteArray valid = [this] {
+        WriteMemoryFile(MemoryFile(), "Firma Unu", "ion");
+        return ReadFile(MemoryFile());
+    }();
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"cut short", valid.left(valid.size() / 2)},
+        {"empty", QByteArray()},
+        {"another file", "\xEF\xBB\xBF{\"name\": \"something else\"}"},
+        {"larger than a memory file can be", valid + QByteArray(1024 * 1024, ' ')},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        QDir(homeDir->path()).removeRecursively();
+        QDir().mkpath(homeDir->path());
+        shown.clear();
+        PutSoundFiles();
+        WriteFile(MemoryFile(), content);
+        CreateProgram();
+
+        EXPECT_EQ(ShowDialog(), QString());
+        EXPECT_TRUE(mLogin->Visible());
+        EXPECT_TRUE(mLogin->dsLogin->Active());
+        EXPECT_EQ(mLogin->dsLogin->RecordCount(), 0);
+        EXPECT_EQ(mLogin->Edit1->Text(), QString());
+        EXPECT_EQ(mLogin->Edit2->Text(), QString());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_FALSE(FileExists(MemoryFile()));
+        const QStringList aside = QDir(homeDir->path()).entryList({"vuxmob.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(ReadFile(HomeFile(aside[0])), content) << "nothing of it is lost";
+        EXPECT_TRUE(shown[0].contains(HomeFile(aside[0]))) << shown[0].toStdString();
+
+        // Said once: the next showing is quiet, and the next save writes a
+        // good file again.
+        HideDialog();
+        EXPECT_EQ(ShowDialog(), QString());
+        EXPECT_EQ(shown.size(), 1);
+        Type(mLogin->Edit1, "Firma Trei");
+        Type(mLogin->Edit2, "ion");
+        EXPECT_EQ(Click(), "Companie inexistenta");
+        EXPECT_EQ(MemoryRows(MemoryFile()), QList<QStringList>{QStringList({"Firma Trei", "ion"})});
+    }
+}
+
+// A damaged file after a good one: the boxes do not keep the earlier names.
+TEST_F(LoginTest, AMemoryFileDamagedBetweenShowingsEmptiesTheBoxes)
 {
     PutSoundFiles();
-    WriteFile(MemoryFile(), "{\"FDBS\": ");
+    WriteMemoryFile(MemoryFile(), "Firma Unu", "ion");
     CreateProgram();
-    const QString message = ShowDialog();
-    EXPECT_TRUE(message.contains("vuxmob.json")) << message.toStdString();
-    EXPECT_FALSE(mLogin->dsLogin->Active());
+    EXPECT_EQ(ShowDialog(), QString());
+    EXPECT_EQ(mLogin->Edit1->Text(), "Firma Unu");
+    HideDialog();
+    WriteFile(MemoryFile(), "{\"FDBS\": ");
+    EXPECT_EQ(ShowDialog(), QString());
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(mLogin->Edit1->Text(), QString());
+    EXPECT_EQ(mLogin->dsLogin->RecordCount(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -177,6 +178,69 @@ TEST(MemTable, FailedSaveRaisesAndLeavesTheOldFileWhole)
     // A folder that cannot be created (its parent is a file).
     EXPECT_THROW(a.t.SaveToFile(path + "/below/x.json"), EDatabaseError);
     EXPECT_EQ(ReadAll(path), before);
+}
+
+// A file larger than the limit is refused before any of it is read: an
+// 8 GiB file (sparse, so it costs no disk) is refused at once.
+TEST(MemTable, AFileLargerThanTheLimitIsNotRead)
+{
+    QTemporaryDir dir;
+    LoginTable good;
+    good.t.Open();
+    good.t.Append();
+    good.company->SetAsWideString("Firma");
+    const QString path = dir.filePath("m.json");
+    good.t.SaveToFile(path);
+    const QByteArray valid = ReadAll(path);
+
+    LoginTable m;
+    m.t.LoadFromFile(path, sfJSON, valid.size());
+    EXPECT_EQ(m.company->AsWideString(), "Firma") << "at the limit";
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(qint64(8) << 30));
+    f.close();
+    LoginTable big;
+    try {
+        big.t.LoadFromFile(path, sfJSON, 1024 * 1024);
+        ADD_FAILURE() << "a file of 8 GiB loaded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("larger than 1048576 bytes")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(big.t.Active());
+}
+
+// A symbolic link at the file's name is replaced by the saved file; its
+// target is never written.
+TEST(MemTable, SavingReplacesALinkAndLeavesItsTarget)
+{
+    QTemporaryDir dir, outside;
+    const QString target = outside.filePath("target.json");
+    const QString path = dir.filePath("vuxmob.json");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not to be touched");
+    }
+    LoginTable a;
+    a.t.Open();
+    a.t.Append();
+    a.company->SetAsWideString("Firma");
+    for (const QString& linkTo : {target, outside.filePath("absent.json")}) {
+        SCOPED_TRACE(linkTo.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(linkTo, path));
+        a.t.SaveToFile(path);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        LoginTable b;
+        b.t.LoadFromFile(path);
+        EXPECT_EQ(b.company->AsWideString(), "Firma");
+        EXPECT_EQ(ReadAll(target), "not to be touched");
+        EXPECT_FALSE(QFile::exists(outside.filePath("absent.json")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vuxmob.json"}));
+    }
 }
 
 TEST(MemTable, LocateFindsOneFieldExactly)

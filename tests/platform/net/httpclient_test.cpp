@@ -3,12 +3,16 @@
 #include "tests/fixtures/https_server.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -47,18 +51,27 @@ protected:
 
     QString Target(const QString& name = QStringLiteral("beepERR.mp3")) const { return dir.filePath(name); }
 
-    // Everything in the download folder, hidden files included: a temporary
-    // file left behind shows up here.
+    // Everything in the download folder, hidden files included.
     QStringList Entries() const
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
+    // Downloads into a file opened for writing (created when missing) and
+    // returns the status.
+    int Download(const QString& url, const QString& target, QDeadlineTimer deadline = QDeadlineTimer::Forever)
+    {
+        QFile f(target);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw std::runtime_error("cannot open " + target.toStdString());
+        return client.Get(url, f, deadline);
+    }
     // Runs the download and returns the exception it raised.
-    std::optional<ENetHTTPClientException> Failure(const QString& url, const QString& target)
+    std::optional<ENetHTTPClientException> Failure(const QString& url, const QString& target,
+                                                   QDeadlineTimer deadline = QDeadlineTimer::Forever)
     {
         try {
-            client.GetToFile(url, target);
+            Download(url, target, deadline);
         } catch (const ENetHTTPClientException& e) {
             return e;
         }
@@ -88,12 +101,9 @@ TEST_F(NetHTTPClientTest, DownloadsBodyExactlyWithTheExtraCA)
         QFile::remove(target);
         client.UserAgent = QStringLiteral("Test Agent/2.0");
 
-        client.GetToFile(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), target);
+        EXPECT_EQ(Download(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), target), 200);
 
-        QFile f(target);
-        ASSERT_TRUE(f.exists());
         EXPECT_EQ(ReadFile(target), c.body);
-        EXPECT_EQ(Entries(), QStringList{QStringLiteral("beepOK.mp3")});
         ASSERT_EQ(server.RequestPaths(), QStringList{QStringLiteral("/vuxSounds/beepOK.mp3")});
         const HttpsTestServer::Request req = server.Requests().first();
         EXPECT_EQ(req.method, "GET");
@@ -108,8 +118,8 @@ TEST_F(NetHTTPClientTest, ServesFromAFolderAndNamesTheHostLocalhost)
     WriteFile(root.filePath(QStringLiteral("vuxSounds/beepGata.mp3")), "ID3 gata");
     server.ServeFolder(root.path());
 
-    client.GetToFile(QStringLiteral("https://localhost:%1/vuxSounds/beepGata.mp3").arg(server.Port()),
-                     Target(QStringLiteral("beepGata.mp3")));
+    Download(QStringLiteral("https://localhost:%1/vuxSounds/beepGata.mp3").arg(server.Port()),
+             Target(QStringLiteral("beepGata.mp3")));
 
     EXPECT_EQ(ReadFile(Target(QStringLiteral("beepGata.mp3"))), "ID3 gata");
 }
@@ -129,8 +139,8 @@ TEST_F(NetHTTPClientTest, DefaultsOfTheComponent)
     EXPECT_TRUE(c->CAFile.isEmpty());
 }
 
-// Certificates the client must not trust: each ends before any request and
-// leaves no file.
+// Certificates the client must not trust: each ends before any request, and
+// nothing is written.
 TEST_F(NetHTTPClientTest, UntrustedServerIsRefused)
 {
     HttpsTestServer otherCA;  // a CA of its own, not the one signing `server`
@@ -159,7 +169,7 @@ TEST_F(NetHTTPClientTest, UntrustedServerIsRefused)
         EXPECT_TRUE(e->Message().contains(url)) << e->what();
         EXPECT_TRUE(e->Message().contains(Target())) << e->what();
         EXPECT_EQ(e->StatusCode(), 0);
-        EXPECT_TRUE(Entries().isEmpty()) << Entries().join(',').toStdString();
+        EXPECT_EQ(ReadFile(Target()), QByteArray());
         EXPECT_TRUE(c.srv->RequestPaths().isEmpty());
     }
 }
@@ -168,21 +178,37 @@ TEST_F(NetHTTPClientTest, UntrustedServerIsRefused)
 TEST_F(NetHTTPClientTest, ExtraCADoesNotOutliveItsRequest)
 {
     server.SetResponse(QStringLiteral("/f"), 200, "body");
-    client.GetToFile(server.Url(QStringLiteral("/f")), Target());
+    Download(server.Url(QStringLiteral("/f")), Target());
     ASSERT_EQ(ReadFile(Target()), "body");
 
     client.CAFile.clear();
     EXPECT_TRUE(Failure(server.Url(QStringLiteral("/f")), Target(QStringLiteral("second"))).has_value());
-    EXPECT_FALSE(QFile::exists(Target(QStringLiteral("second"))));
+    EXPECT_EQ(ReadFile(Target(QStringLiteral("second"))), QByteArray());
+}
+
+// An answer with an error status is an answer: its body is written and its
+// status returned, nothing is raised.
+TEST_F(NetHTTPClientTest, AnErrorStatusIsABodyLikeAnyOther)
+{
+    const struct {
+        int status;
+        QByteArray body;
+    } cases[] = {{404, "<html>Not Found</html>"}, {500, "oops"}, {403, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.SetResponse(QStringLiteral("/vuxSounds/beepERR.mp3"), c.status, c.body);
+        QBuffer into;
+        into.open(QIODevice::WriteOnly);
+        EXPECT_EQ(client.Get(server.Url(QStringLiteral("/vuxSounds/beepERR.mp3")), into), c.status);
+        EXPECT_EQ(into.data(), c.body);
+    }
 }
 
 struct FailureCase {
     const char* name;
-    int status;            // response status, 0 for a fault
     Fault fault;
-    bool targetExists;     // an older file is in place before the download
-    int expectedStatus;    // StatusCode() of the exception
-    const char* expectedText;
+    int expectedStatus;  // StatusCode() of the exception, -1: not checked
+    bool partBody;       // half of the body arrived before the failure
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -192,20 +218,16 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 
 class NetHTTPClientFailureTest : public NetHTTPClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(NetHTTPClientFailureTest, RaisesAndLeavesNoNewFile)
+// A response that never arrives whole raises; what arrived stays written.
+TEST_P(NetHTTPClientFailureTest, RaisesAndKeepsWhatArrived)
 {
     const FailureCase& c = GetParam();
     const QString path = QStringLiteral("/vuxSounds/beepERR.mp3");
-    if (c.fault == Fault::None)
-        server.SetResponse(path, c.status, "<html>error page</html>");
-    else
-        server.SetFault(path, c.fault);
+    const QByteArray body = BinaryBody(20000);
+    server.SetFault(path, c.fault, body);
     // A stall must end by itself, through the client's own time-out.
     client.ResponseTimeout = 1000;
     client.SendTimeout = 1000;
-    const QByteArray older = "older sound";
-    if (c.targetExists)
-        WriteFile(Target(), older);
 
     const QString url = server.Url(path);
     const auto e = Failure(url, Target());
@@ -214,38 +236,34 @@ TEST_P(NetHTTPClientFailureTest, RaisesAndLeavesNoNewFile)
     EXPECT_EQ(e->ClassName(), QStringLiteral("ENetHTTPClientException"));
     EXPECT_TRUE(e->Message().contains(url)) << e->what();
     EXPECT_TRUE(e->Message().contains(Target())) << e->what();
-    EXPECT_TRUE(e->Message().contains(QLatin1String(c.expectedText), Qt::CaseInsensitive)) << e->what();
+    EXPECT_TRUE(e->Message().contains(QLatin1String("failed:"))) << e->what();
     if (c.expectedStatus >= 0) {
         EXPECT_EQ(e->StatusCode(), c.expectedStatus);
     }
-    if (c.targetExists) {
-        EXPECT_EQ(Entries(), QStringList{QStringLiteral("beepERR.mp3")});
-        EXPECT_EQ(ReadFile(Target()), older);
+    const QByteArray got = ReadFile(Target());
+    EXPECT_TRUE(body.startsWith(got));
+    if (c.partBody) {
+        EXPECT_GT(got.size(), 0);
+        EXPECT_LT(got.size(), body.size());
     } else {
-        EXPECT_TRUE(Entries().isEmpty()) << Entries().join(',').toStdString();
+        EXPECT_EQ(got, QByteArray());
     }
     EXPECT_EQ(server.RequestPaths(), QStringList{path});
 }
 
-// expectedStatus -1: not checked (a broken transfer may or may not have
-// delivered its status line before it ended).
+// expectedStatus -1: a broken transfer may or may not have delivered its
+// status line before it ended.
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetHTTPClientFailureTest,
-    ::testing::Values(
-        FailureCase{"NotFound", 404, Fault::None, false, 404, "HTTP status 404"},
-        FailureCase{"NotFoundOverExistingFile", 404, Fault::None, true, 404, "HTTP status 404"},
-        FailureCase{"ServerError", 500, Fault::None, false, 500, "HTTP status 500"},
-        FailureCase{"NotModified", 304, Fault::None, false, 304, "HTTP status 304"},
-        FailureCase{"ClosedBeforeResponse", 0, Fault::CloseBeforeResponse, false, 0, "failed:"},
-        FailureCase{"ClosedMidBody", 0, Fault::CloseMidBody, false, -1, "failed:"},
-        FailureCase{"ClosedMidBodyOverExistingFile", 0, Fault::CloseMidBody, true, -1, "failed:"},
-        FailureCase{"StalledBeforeResponse", 0, Fault::StallBeforeResponse, false, 0, "failed:"},
-        FailureCase{"StalledMidBodyOverExistingFile", 0, Fault::StallMidBody, true, -1, "failed:"}),
+    ::testing::Values(FailureCase{"ClosedBeforeResponse", Fault::CloseBeforeResponse, 0, false},
+                      FailureCase{"ClosedMidBody", Fault::CloseMidBody, -1, true},
+                      FailureCase{"StalledBeforeResponse", Fault::StallBeforeResponse, 0, false},
+                      FailureCase{"StalledMidBody", Fault::StallMidBody, -1, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-// The limits of one download: a server that trickles bytes or sends too much
-// ends the download with a message that names the limit, and no file stays
-// (an older file stays as it was). Within the limits the file arrives whole.
+// The limits of one request: a server that trickles bytes or sends too much
+// ends the download with a message that names the limit; what arrived within
+// the limit stays. Within the limits the body arrives whole.
 TEST_F(NetHTTPClientTest, TimeAndSizeLimitsEndTheDownload)
 {
     struct Case {
@@ -265,49 +283,71 @@ TEST_F(NetHTTPClientTest, TimeAndSizeLimitsEndTheDownload)
         {"at the size limit", Fault::None, false, 4096, 5000, 4096, ""},
         {"trickling within the time limit", Fault::Trickle, true, 5, 5000, 5, ""},
     };
-    const QByteArray older = "older sound";
     for (const Case& c : cases) {
-        for (const bool targetExists : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (targetExists ? ", over an older file" : ""));
-            QFile::remove(Target());
-            if (targetExists)
-                WriteFile(Target(), older);
-            HttpsTestServer::Response r;
-            r.body = BinaryBody(c.bodySize);
-            r.fault = c.fault;
-            r.contentLength = c.contentLength;
-            server.SetResponse(QStringLiteral("/vuxSounds/beepOK.mp3"), r);
-            client.TotalTimeout = c.totalTimeout;
-            client.MaxResponseSize = c.maxSize;
+        SCOPED_TRACE(c.name);
+        QFile::remove(Target());
+        HttpsTestServer::Response r;
+        r.body = BinaryBody(c.bodySize);
+        r.fault = c.fault;
+        r.contentLength = c.contentLength;
+        server.SetResponse(QStringLiteral("/vuxSounds/beepOK.mp3"), r);
+        client.TotalTimeout = c.totalTimeout;
+        client.MaxResponseSize = c.maxSize;
 
-            const auto e = Failure(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), Target());
+        const auto e = Failure(server.Url(QStringLiteral("/vuxSounds/beepOK.mp3")), Target());
 
-            if (!*c.expected) {
-                EXPECT_FALSE(e.has_value()) << e->what();
-                EXPECT_EQ(ReadFile(Target()), r.body);
-                continue;
-            }
-            ASSERT_TRUE(e.has_value());
-            EXPECT_TRUE(e->Message().contains(QLatin1String(c.expected))) << e->what();
-            EXPECT_TRUE(e->Message().contains(Target())) << e->what();
-            if (targetExists) {
-                EXPECT_EQ(ReadFile(Target()), older);
-            }
-            EXPECT_EQ(Entries(), targetExists ? QStringList{QStringLiteral("beepERR.mp3")} : QStringList{})
-                << Entries().join(',').toStdString();
+        if (!*c.expected) {
+            EXPECT_FALSE(e.has_value()) << e->what();
+            EXPECT_EQ(ReadFile(Target()), r.body);
+            continue;
+        }
+        ASSERT_TRUE(e.has_value());
+        EXPECT_TRUE(e->Message().contains(QLatin1String(c.expected))) << e->what();
+        EXPECT_TRUE(e->Message().contains(Target())) << e->what();
+        const QByteArray got = ReadFile(Target());
+        EXPECT_TRUE(r.body.startsWith(got));
+        EXPECT_LT(got.size(), r.body.size());
+        if (c.maxSize > 0) {
+            EXPECT_LE(got.size(), c.maxSize);
         }
     }
 }
 
-TEST_F(NetHTTPClientTest, ExistingTargetIsReplacedOnSuccess)
+// A deadline shortens the request's own time limit (never lengthens it); a
+// deadline already passed ends the request at once.
+TEST_F(NetHTTPClientTest, ADeadlineShortensTheTimeLimit)
 {
-    WriteFile(Target(), QByteArray(10000, 'o'));
-    server.SetResponse(QStringLiteral("/new"), 200, "new");
-
-    client.GetToFile(server.Url(QStringLiteral("/new")), Target());
-
-    EXPECT_EQ(ReadFile(Target()), "new");
-    EXPECT_EQ(Entries(), QStringList{QStringLiteral("beepERR.mp3")});
+    server.SetFault(QStringLiteral("/slow"), Fault::Trickle, BinaryBody(100));  // ten seconds
+    server.SetResponse(QStringLiteral("/quick"), 200, "quick");
+    const struct {
+        const char* name;
+        int totalTimeout;
+        int deadlineMs;
+        const char* path;
+        const char* expected;  // "" = downloads
+    } cases[] = {
+        // What the deadline leaves is about what it was made with.
+        {"deadline first", 5000, 800, "/slow", " ms"},
+        {"deadline without a limit of its own", 0, 800, "/slow", " ms"},
+        {"own limit first", 800, 5000, "/slow", "time limit of 800 ms"},
+        {"passed deadline", 5000, 0, "/slow", "time limit of 1 ms"},
+        {"within the deadline", 5000, 5000, "/quick", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.TotalTimeout = c.totalTimeout;
+        QElapsedTimer clock;
+        clock.start();
+        const auto e = Failure(server.Url(QString::fromLatin1(c.path)), Target(), QDeadlineTimer(c.deadlineMs));
+        if (!*c.expected) {
+            EXPECT_FALSE(e.has_value()) << e->what();
+            EXPECT_EQ(ReadFile(Target()), "quick");
+            continue;
+        }
+        ASSERT_TRUE(e.has_value());
+        EXPECT_TRUE(e->Message().contains(QLatin1String(c.expected))) << e->what();
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
 }
 
 TEST_F(NetHTTPClientTest, RedirectsAreFollowedOverHttpsOnly)
@@ -316,7 +356,7 @@ TEST_F(NetHTTPClientTest, RedirectsAreFollowedOverHttpsOnly)
     server.SetRedirect(QStringLiteral("/relative"), QStringLiteral("/vuxSounds/real.mp3"));
     server.SetRedirect(QStringLiteral("/absolute"), server.Url(QStringLiteral("/relative")), 301);
 
-    client.GetToFile(server.Url(QStringLiteral("/absolute")), Target());
+    Download(server.Url(QStringLiteral("/absolute")), Target());
     EXPECT_EQ(ReadFile(Target()), "real");
     EXPECT_EQ(server.RequestPaths(),
               (QStringList{QStringLiteral("/absolute"), QStringLiteral("/relative"), QStringLiteral("/vuxSounds/real.mp3")}));
@@ -325,7 +365,7 @@ TEST_F(NetHTTPClientTest, RedirectsAreFollowedOverHttpsOnly)
     server.SetRedirect(QStringLiteral("/downgrade"),
                        QStringLiteral("http://127.0.0.1:%1/vuxSounds/real.mp3").arg(server.Port()));
     EXPECT_TRUE(Failure(server.Url(QStringLiteral("/downgrade")), Target(QStringLiteral("second"))).has_value());
-    EXPECT_FALSE(QFile::exists(Target(QStringLiteral("second"))));
+    EXPECT_EQ(ReadFile(Target(QStringLiteral("second"))), QByteArray());
     EXPECT_EQ(server.RequestPaths(), QStringList{QStringLiteral("/downgrade")});
     EXPECT_EQ(server.ConnectionCount(), 1);
 }
@@ -339,7 +379,7 @@ TEST_F(NetHTTPClientTest, OnlyHttpsUrlsAreAccepted)
         const auto e = Failure(url, Target());
         ASSERT_TRUE(e.has_value());
         EXPECT_TRUE(e->Message().contains(url)) << e->what();
-        EXPECT_TRUE(Entries().isEmpty());
+        EXPECT_EQ(ReadFile(Target()), QByteArray());
     }
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
@@ -353,12 +393,13 @@ TEST_F(NetHTTPClientTest, StoppedServerRefusesTheConnection)
 
     ASSERT_TRUE(e.has_value());
     EXPECT_TRUE(e->Message().contains(url)) << e->what();
-    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(ReadFile(Target()), QByteArray());
 }
 
 TEST_F(NetHTTPClientTest, CredentialsInTheUrlStayOutOfTheMessage)
 {
     const QString url = QStringLiteral("https://operator:s3cr3t@127.0.0.1:%1/missing").arg(server.Port());
+    server.SetFault(QStringLiteral("/missing"), Fault::CloseBeforeResponse);
     const auto e = Failure(url, Target());
     ASSERT_TRUE(e.has_value());
     EXPECT_FALSE(e->Message().contains(QStringLiteral("s3cr3t"))) << e->what();
@@ -374,26 +415,30 @@ TEST_F(NetHTTPClientTest, LocalProblemsEndBeforeAnyRequest)
     struct Case {
         const char* name;
         QString caFile;
-        QString target;
         QString expected;
     };
     const Case cases[] = {
-        {"missing CA file", dir.filePath(QStringLiteral("absent.pem")), Target(), dir.filePath(QStringLiteral("absent.pem"))},
-        {"CA file without a certificate", dir.filePath(QStringLiteral("not-a-ca.pem")), Target(),
+        {"missing CA file", dir.filePath(QStringLiteral("absent.pem")), dir.filePath(QStringLiteral("absent.pem"))},
+        {"CA file without a certificate", dir.filePath(QStringLiteral("not-a-ca.pem")),
          dir.filePath(QStringLiteral("not-a-ca.pem"))},
-        {"target folder missing", server.CAFile(), dir.filePath(QStringLiteral("no/such/folder/f")),
-         dir.filePath(QStringLiteral("no/such/folder/f"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client.CAFile = c.caFile;
-        const auto e = Failure(server.Url(QStringLiteral("/f")), c.target);
+        const auto e = Failure(server.Url(QStringLiteral("/f")), Target());
         ASSERT_TRUE(e.has_value());
         EXPECT_TRUE(e->Message().contains(c.expected)) << e->what();
-        EXPECT_FALSE(QFile::exists(c.target));
+    }
+    // A body that cannot be written.
+    client.CAFile = server.CAFile();
+    QBuffer closed;
+    try {
+        client.Get(server.Url(QStringLiteral("/f")), closed);
+        ADD_FAILURE() << "a closed device took the body";
+    } catch (const ENetHTTPClientException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("/f"))) << e.what();
     }
     EXPECT_EQ(server.ConnectionCount(), 0);
-    EXPECT_EQ(Entries(), QStringList{QStringLiteral("not-a-ca.pem")});
 }
 
 // Each download is one busy period for the desktop layer, whether it
@@ -407,12 +452,12 @@ void RecordBusy(bool busy)
 TEST_F(NetHTTPClientTest, EachDownloadIsOneBusyPeriod)
 {
     server.SetResponse(QStringLiteral("/ok"), 200, "body");
-    server.SetResponse(QStringLiteral("/missing"), 404, "nope");
+    server.SetFault(QStringLiteral("/broken"), Fault::CloseBeforeResponse);
     SetBusyHandler(&RecordBusy);
     g_busyHeard.clear();
-    client.GetToFile(server.Url(QStringLiteral("/ok")), Target());
+    Download(server.Url(QStringLiteral("/ok")), Target());
     EXPECT_EQ(g_busyHeard, "+-");
-    EXPECT_TRUE(Failure(server.Url(QStringLiteral("/missing")), Target(QStringLiteral("b"))).has_value());
+    EXPECT_TRUE(Failure(server.Url(QStringLiteral("/broken")), Target(QStringLiteral("b"))).has_value());
     EXPECT_EQ(g_busyHeard, "+-+-");
     SetBusyHandler(nullptr);
 }
@@ -420,14 +465,14 @@ TEST_F(NetHTTPClientTest, EachDownloadIsOneBusyPeriod)
 TEST_F(NetHTTPClientTest, WorksFromABackgroundThread)
 {
     server.SetResponse(QStringLiteral("/a"), 200, "from a");
-    server.SetResponse(QStringLiteral("/b"), 404, "nope");
+    server.SetFault(QStringLiteral("/b"), Fault::CloseBeforeResponse);
     bool first = false;
     bool secondRaised = false;
     std::thread t([&] {
-        client.GetToFile(server.Url(QStringLiteral("/a")), Target(QStringLiteral("a")));
+        Download(server.Url(QStringLiteral("/a")), Target(QStringLiteral("a")));
         first = true;
         try {
-            client.GetToFile(server.Url(QStringLiteral("/b")), Target(QStringLiteral("b")));
+            Download(server.Url(QStringLiteral("/b")), Target(QStringLiteral("b")));
         } catch (const ENetHTTPClientException&) {
             secondRaised = true;
         }
@@ -436,7 +481,6 @@ TEST_F(NetHTTPClientTest, WorksFromABackgroundThread)
     EXPECT_TRUE(first);
     EXPECT_TRUE(secondRaised);
     EXPECT_EQ(ReadFile(Target(QStringLiteral("a"))), "from a");
-    EXPECT_EQ(Entries(), QStringList{QStringLiteral("a")});
 }
 
 }  // namespace
