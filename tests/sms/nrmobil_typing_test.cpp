@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class SmsTypingTest : public SmsScreenTest {
@@ -50,19 +52,28 @@ protected:
         QTest::qWait(QApplication::doubleClickInterval() + 200);
     }
 
-    static constexpr int kPauses[] = {50, 100, 200, 600};
+    // Runs the case once for each pause between the click and the first
+    // key, on a fresh screen and table, with the row showing `number`
+    // selected.
+    void ForEachPause(const QString& number, const std::function<void(int pause)>& run)
+    {
+        const int pauses[] = {50, 100, 200, 600};
+        for (const int pause : pauses) {
+            SCOPED_TRACE(pause);
+            if (pause != pauses[0]) {
+                TearDown();
+                SetUp();
+            }
+            ShowActive();
+            SelectRowShowing(screen->Grid1, 0, number);
+            run(pause);
+        }
+    }
 };
 
 TEST_F(SmsTypingTest, DigitsTypedRightAfterAClickGoIntoTheClickedCell)
 {
-    for (const int pause : kPauses) {
-        SCOPED_TRACE(pause);
-        if (pause != kPauses[0]) {
-            TearDown();
-            SetUp();
-        }
-        ShowActive();
-        SelectRowShowing(screen->Grid1, 0, "0744000002");
+    ForEachPause("0744000002", [this](int pause) {
         ClickNumberOfCurrentRow();
         TypeFast("0755123456", pause);
 
@@ -72,19 +83,12 @@ TEST_F(SmsTypingTest, DigitsTypedRightAfterAClickGoIntoTheClickedCell)
         EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
         EXPECT_EQ(TableRows(), QStringList({"0722000001|ALARMA", "0722000001|STOC", "0755123456|FACTURI"}));
         EXPECT_EQ(GridRows(screen->Grid1), TableRows());
-    }
+    });
 }
 
 TEST_F(SmsTypingTest, DigitsTypedRightAfterAClickOnAnInsertedRowKeepTheRow)
 {
-    for (const int pause : kPauses) {
-        SCOPED_TRACE(pause);
-        if (pause != kPauses[0]) {
-            TearDown();
-            SetUp();
-        }
-        ShowActive();
-        SelectRowShowing(screen->Grid1, 0, "0744000002");
+    ForEachPause("0744000002", [this](int pause) {
         screen->BindNavigator1->BtnClick(TBindNavigator::nbInsert);
         ASSERT_EQ(screen->dsSmsNrMobil->State(), TDataSetState::dsInsert);
         screen->Grid1->View()->setFocus();
@@ -98,7 +102,7 @@ TEST_F(SmsTypingTest, DigitsTypedRightAfterAClickOnAnInsertedRowKeepTheRow)
         EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
         EXPECT_EQ(TableRows(), QStringList({"0722000001|ALARMA", "0722000001|STOC", "0744000002|FACTURI",
                                             "0766999888|STOC"}));
-    }
+    });
 }
 
 // Typed text never searches: on a cell that cannot be typed into it changes

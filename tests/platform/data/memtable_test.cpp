@@ -38,6 +38,17 @@ QByteArray ReadAll(const QString& path)
     return f.readAll();
 }
 
+// Saves a table of one row (company "Firma") to path and returns the file.
+QByteArray SaveOneRow(const QString& path)
+{
+    LoginTable good;
+    good.t.Open();
+    good.t.Append();
+    good.company->SetAsWideString("Firma");
+    good.t.SaveToFile(path);
+    return ReadAll(path);
+}
+
 TEST(MemTable, OpensEmptyWithDeclaredFields)
 {
     LoginTable m;
@@ -106,12 +117,7 @@ TEST(MemTable, UnchangedPendingEditIsDroppedBySave)
 TEST(MemTable, BadFilesRaiseNamingTheFileAndLeaveTheTableAlone)
 {
     QTemporaryDir dir;
-    LoginTable good;
-    good.t.Open();
-    good.t.Append();
-    good.company->SetAsWideString("Firma");
-    good.t.SaveToFile(dir.filePath("good.json"));
-    const QByteArray valid = ReadAll(dir.filePath("good.json"));
+    const QByteArray valid = SaveOneRow(dir.filePath("good.json"));
 
     const std::pair<const char*, QByteArray> bad[] = {
         {"truncated", valid.left(valid.size() / 2)},
@@ -185,13 +191,8 @@ TEST(MemTable, FailedSaveRaisesAndLeavesTheOldFileWhole)
 TEST(MemTable, AFileLargerThanTheLimitIsNotRead)
 {
     QTemporaryDir dir;
-    LoginTable good;
-    good.t.Open();
-    good.t.Append();
-    good.company->SetAsWideString("Firma");
     const QString path = dir.filePath("m.json");
-    good.t.SaveToFile(path);
-    const QByteArray valid = ReadAll(path);
+    const QByteArray valid = SaveOneRow(path);
 
     LoginTable m;
     m.t.LoadFromFile(path, sfJSON, valid.size());
