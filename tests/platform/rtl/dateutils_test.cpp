@@ -68,9 +68,35 @@ TEST(DayNumbers, MillisecondsSurviveTheRoundTrip)
 
 TEST(DayNumbers, AFractionThatRoundsToAWholeDayGivesTheNextMidnight)
 {
-    const double almost = 1.0 - 0.2 / 86400000.0;  // 0.2 ms before midnight
+    // Rounded to the microsecond, as the server rounds a time: less than half
+    // a microsecond before midnight is midnight.
+    const double almost = 1.0 - 0.2 / 86400000000.0;
     EXPECT_EQ(DateTimeToQDateTime(45414 + almost), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
     EXPECT_EQ(DateTimeToQDateTime(-1 - almost), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(DayNumbers, MillisecondsAreCutNotRounded)
+{
+    // 0.2 ms before midnight is still 23:59:59.999 of that day, as the
+    // server's text shows it cut to fewer digits.
+    const double almost = 1.0 - 0.2 / 86400000.0;
+    EXPECT_EQ(DateTimeToQDateTime(45414 + almost), QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(DateTimeToQDateTime(-1 - almost), QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 999)));
+}
+
+TEST(DayNumbers, ATimeNeverCarriesTheValueIntoAnotherDay)
+{
+    // Far from 1899 a double cannot hold a microsecond before midnight: the
+    // value stays on its day, at the last time the double can hold.
+    for (const int64_t day : {int64_t(-2415019), int64_t(-131155), int64_t(-65537), int64_t(107480000), int64_t(45414)}) {
+        SCOPED_TRACE(day);
+        const TDateTime v = JoinDateTime(day, kMicrosPerDay - 1);
+        const TDayTime back = SplitDateTime(v);
+        EXPECT_EQ(back.day, day);
+        EXPECT_GT(back.micros, kMicrosPerDay - 2000000);
+        EXPECT_EQ(DateTimeToQDate(v), DateTimeToQDate(double(day)));
+        EXPECT_EQ(SplitDateTime(JoinDateTime(day, 36000000000)).micros, 36000000000);  // 10:00 stays 10:00
+    }
 }
 
 class DateTextTest : public ::testing::Test {
