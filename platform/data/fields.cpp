@@ -357,14 +357,26 @@ TCell TField::Encode(const QVariant& v) const
     return EncodeFieldValue(type_, v);
 }
 
-TCell TField::EncodeTemporal(const QVariant& v) const
+TCell TField::EncodeKeepingRead(const QVariant& v) const
 {
     TCell enc = Encode(v);
     const TCellRef cur = Cell();
+    if (enc.isNull || cur.isNull)
+        return enc;
+    if (type_ == ftFloat || type_ == ftCurrency || type_ == ftBCD || type_ == ftFMTBcd) {
+        // A float is a double: a numeric of more digits, given back as the
+        // double it reads as, stays as the server has it.
+        double was, now;
+        if (pgtext::ReadDouble(cur.data, size_t(cur.len), was) && pgtext::ReadDouble(enc.data.constData(), size_t(enc.data.size()), now) &&
+            (was == now || (std::isnan(was) && std::isnan(now))))
+            return TCell::FromRef(cur);
+        return enc;
+    }
+    if (!IsTemporal(type_))
+        return enc;
     pgtext::TPgInstant was, now;
     int wasZone = pgtext::kNoZone, nowZone = pgtext::kNoZone;
-    if (enc.isNull || !pgtext::ReadInstant(cur, was, &wasZone) || was.Infinite() ||
-        !pgtext::ReadInstant(enc.Ref(), now, &nowZone))
+    if (!pgtext::ReadInstant(cur, was, &wasZone) || was.Infinite() || !pgtext::ReadInstant(enc.Ref(), now, &nowZone))
         return enc;
     // The value read, given back (through a TDateTime, which may not hold
     // every microsecond far from 1899): the cell stays as the server sent
@@ -393,20 +405,20 @@ void TField::SetAsWideString(const QString& v)
     else if (v.isEmpty())
         Store(TCell{});
     else
-        Store(IsTemporal(type_) ? EncodeTemporal(v) : Encode(v));
+        Store(EncodeKeepingRead(v));
 }
 
 void TField::SetAsInteger(int v) { Store(Encode(QVariant(qint64(v)))); }
 void TField::SetAsLargeInt(qint64 v) { Store(Encode(QVariant(v))); }
 void TField::SetAsBoolean(bool v) { Store(Encode(QVariant(v))); }
-void TField::SetAsFloat(double v) { Store(Encode(QVariant(v))); }
-void TField::SetValue(const QVariant& v) { Store(IsTemporal(type_) ? EncodeTemporal(v) : Encode(v)); }
+void TField::SetAsFloat(double v) { Store(EncodeKeepingRead(QVariant(v))); }
+void TField::SetValue(const QVariant& v) { Store(EncodeKeepingRead(v)); }
 void TField::Clear() { Store(TCell{}); }
 
 void TField::SetAsDateTime(TDateTime v)
 {
     if (IsTemporal(type_))
-        Store(EncodeTemporal(QVariant(v)));
+        Store(EncodeKeepingRead(QVariant(v)));
     else if (IsTextType(type_))
         Store({DateTimeToStr(v).toUtf8(), false});
     else

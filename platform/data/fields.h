@@ -79,9 +79,10 @@ public:
 private:
     friend class TDataSet;
     void Store(TCell c);
-    // Encode for a date or time that keeps the cell read when it is given
-    // back unchanged, and the zone of a time with a zone.
-    TCell EncodeTemporal(const QVariant& v) const;
+    // Encode for a writer: a float, date or time given back as it was read
+    // keeps the cell as the server sent it (all its digits, its zone
+    // offset), and a time with a zone keeps its zone.
+    TCell EncodeKeepingRead(const QVariant& v) const;
 
     TFieldType type_;
     TDataSet* dataSet_ = nullptr;
