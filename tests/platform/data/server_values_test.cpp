@@ -122,7 +122,7 @@ QString ServerShown(Kind kind)
     }
 }
 
-class ServerValues : public ::testing::Test {
+class ServerCheck : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -170,6 +170,9 @@ protected:
     std::unique_ptr<TPgConnection> con;
 };
 
+class ServerValues : public ServerCheck, public ::testing::WithParamInterface<size_t> {};
+using ChangedValues = ServerCheck;
+
 // Whether a project read raised a conversion error that names the field.
 template <class F>
 bool RefusedNamingField(F&& read)
@@ -193,10 +196,10 @@ double Resolution(TDateTime t)
     return step;
 }
 
-TEST_F(ServerValues, ReadShownAndWrittenBackAsTheServerHasThem)
+TEST_P(ServerValues, ReadShownAndWrittenBackAsTheServerHasThem)
 {
-    for (const Group& g : Groups()) {
-        SCOPED_TRACE(g.name);
+    {
+        const Group& g = Groups()[GetParam()];
         const QString t = Table(g);
         const Kind kind = KindOf(QString::fromLatin1(g.type));
         auto q = Query(con.get(), {"select k, v, " + ServerShown(kind) + " as shown, current_setting('TimeZone') as tz from " + t +
@@ -299,9 +302,14 @@ TEST_F(ServerValues, ReadShownAndWrittenBackAsTheServerHasThem)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Types, ServerValues, ::testing::Range(size_t(0), Groups().size()),
+                         [](const ::testing::TestParamInfo<size_t>& i) {
+                             return QString::fromLatin1(Groups()[i.param].name).replace(' ', '_').toStdString();
+                         });
+
 // A value changed through its field reaches the server as that value; a time
 // with a zone keeps its zone.
-TEST_F(ServerValues, AChangedTimeKeepsItsZoneAndAChangedInstantItsWallTime)
+TEST_F(ChangedValues, ATimeKeepsItsZoneAndAnInstantItsWallTime)
 {
     const Group g{"changed", "timetz", "Europe/Bucharest", {"'10:00:00+05:45'", "'23:00:00-03:30'"}};
     const QString t = Table(g);
