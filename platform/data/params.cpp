@@ -174,6 +174,15 @@ void TParams::Rebuild(const QStringList& names)
     items_ = std::move(next);
 }
 
+namespace {
+bool HasZone(const TCell& c)
+{
+    pgtext::TPgInstant at;
+    int zone = pgtext::kNoZone;
+    return pgtext::ReadInstant(c.Ref(), at, &zone) && zone != pgtext::kNoZone;
+}
+}  // namespace
+
 TPgParamValue TParam::Encode() const
 {
     TPgParamValue v;
@@ -207,22 +216,10 @@ TPgParamValue TParam::Encode() const
     v.text = cell.data;
     switch (DataType) {
     case ftDate: v.typeOid = pgoid::kDate; break;
+    // A time stamp or time given with its zone offset goes with its zone.
     case ftDateTime:
-    case ftTimeStamp: {
-        // A time stamp given with its zone offset is an instant.
-        pgtext::TPgInstant at;
-        int zone = pgtext::kNoZone;
-        pgtext::ReadInstant(cell.Ref(), at, &zone);
-        v.typeOid = zone == pgtext::kNoZone ? pgoid::kTimestamp : pgoid::kTimestamptz;
-        break;
-    }
-    case ftTime: {
-        pgtext::TPgInstant at;
-        int zone = pgtext::kNoZone;
-        pgtext::ReadInstant(cell.Ref(), at, &zone);
-        v.typeOid = zone == pgtext::kNoZone ? pgoid::kTime : pgoid::kTimetz;
-        break;
-    }
+    case ftTimeStamp: v.typeOid = HasZone(cell) ? pgoid::kTimestamptz : pgoid::kTimestamp; break;
+    case ftTime: v.typeOid = HasZone(cell) ? pgoid::kTimetz : pgoid::kTime; break;
     case ftBoolean: v.typeOid = pgoid::kBool; break;
     // numeric converts implicitly to real and double precision, while
     // double precision does not convert to numeric.
