@@ -236,6 +236,14 @@ TEST_P(ServerValues, ReadShownAndWrittenBackAsTheServerHasThem)
                     EXPECT_EQ(Ask("select (:p = v::int8)::text as a" + where, k,
                                   [&](TParams& p) { p.ParamByName("p").SetAsLargeInt(n); }),
                               "true");
+                // As a 32-bit integer: the server's ::int4, never a wrapped value.
+                const QVariant asInt4 = Ask("select v::int4 as a" + where, k);
+                int n4 = 0;
+                EXPECT_EQ(RefusedNamingField([&] { n4 = v->AsInteger(); }), asInt4.isNull());
+                if (!asInt4.isNull())
+                    EXPECT_EQ(QString::number(n4), asInt4.toString());
+                // The field's own value refuses what its type cannot hold.
+                EXPECT_EQ(RefusedNamingField([&] { v->Value(); }), kind == Kind::Integer ? asInt.isNull() : asFloat.isNull());
                 // Written back through the field as the type reads it.
                 if (kind == Kind::Integer ? !asInt.isNull() : !asFloat.isNull()) {
                     q->Edit();
