@@ -159,8 +159,8 @@ QString TimeToStr(int64_t micros)
         const QChar c = format[i];
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (!quoted && c == QLatin1Char('H')) {
-            while (i + 1 < format.size() && format[i + 1] == QLatin1Char('H'))
+        if (!quoted && (c == QLatin1Char('H') || c == QLatin1Char('h'))) {
+            while (i + 1 < format.size() && format[i + 1] == c)
                 ++i;
             f += QStringLiteral("'24'");
             continue;

@@ -128,6 +128,29 @@ TEST_F(DateTextTest, TimeIsShownOnlyWhenNotMidnight)
     EXPECT_EQ(DateToStr(45414.5), QStringLiteral("02.05.2024"));
 }
 
+TEST_F(DateTextTest, TheEndOfTheDayShowsAs24InA24HourFormat)
+{
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"HH:mm:ss", "24:00:00"},
+        {"h:mm:ss", "24:00:00"},
+        {"HH:mm:ss.zzz", "24:00:00.000"},
+        {"'H' HH", "H 24"},
+        {"hh:mm:ss AP", "12:00:00 AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        FormatSettings().LongTimeFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(TimeToStr(kMicrosPerDay), QString::fromLatin1(c.text));
+    }
+    // A time just before it is cut, not rounded up.
+    FormatSettings().LongTimeFormat = QStringLiteral("HH:mm:ss");
+    EXPECT_EQ(TimeToStr(kMicrosPerDay - 1), QStringLiteral("23:59:59"));
+    EXPECT_EQ(DateTimeToStr(TDayTime{45414, 50 * 1000000LL + 999999}), QStringLiteral("02.05.2024 00:00:50"));
+}
+
 }  // namespace
 
 TEST(FormatSettings, LocaleTimeFormatShowsNoTimeZone)
