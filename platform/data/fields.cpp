@@ -164,7 +164,9 @@ struct TInstantValue {
     int zone = pgtext::kNoZone;
 };
 
-TInstantValue InstantOf(const QVariant& v, bool isText, bool timeOnly)
+enum class TPart { Date, DateTime, Time };
+
+TInstantValue InstantOf(const QVariant& v, bool isText, TPart part)
 {
     TInstantValue r;
     switch (v.typeId()) {
@@ -185,6 +187,7 @@ TInstantValue InstantOf(const QVariant& v, bool isText, bool timeOnly)
     }
     if (isText) {
         const QByteArray b = TrimmedUtf8(v);
+        const bool timeOnly = part == TPart::Time;
         if (!pgtext::ReadInstant(b.constData(), size_t(b.size()), r.at, &r.zone) || (timeOnly && r.at.Infinite()))
             throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(Shown(v.toString()), timeOnly ? QStringLiteral("time") : QStringLiteral("date")));
         return r;
@@ -193,13 +196,14 @@ TInstantValue InstantOf(const QVariant& v, bool isText, bool timeOnly)
     const double d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
-    // The writers check the range; the instant of a time of day is its fraction.
-    if (timeOnly) {
+    // The writers check the range. A date is the whole day of the value, a
+    // time of day its fraction.
+    if (part == TPart::Time) {
         const QByteArray t = pgtext::FromTime(d);
         pgtext::ReadInstant(t.constData(), size_t(t.size()), r.at);
     } else {
         pgtext::FromDate(d);  // raises for a value far beyond the server's dates
-        r.at = pgtext::DateTimeToInstant(d);
+        r.at = part == TPart::Date ? pgtext::TPgInstant{int64_t(std::trunc(d)), 0} : pgtext::DateTimeToInstant(d);
     }
     return r;
 }
@@ -333,14 +337,14 @@ TCell EncodeFieldValue(TFieldType type, const QVariant& v)
     case ftBCD:
     case ftFMTBcd:
         return {pgtext::FromDouble(FloatOf(v, isText)), false};
-    case ftDate: return {pgtext::FromDate(InstantOf(v, isText, false).at), false};
+    case ftDate: return {pgtext::FromDate(InstantOf(v, isText, TPart::Date).at), false};
     case ftDateTime:
     case ftTimeStamp: {
-        const TInstantValue i = InstantOf(v, isText, false);
+        const TInstantValue i = InstantOf(v, isText, TPart::DateTime);
         return {pgtext::FromTimestamp(i.at, i.zone), false};
     }
     case ftTime: {
-        const TInstantValue i = InstantOf(v, isText, true);
+        const TInstantValue i = InstantOf(v, isText, TPart::Time);
         return {pgtext::FromTime(i.at.micros, i.zone), false};
     }
     default:

@@ -30,6 +30,9 @@ const ParamCase kCases[] = {
     {ftDate, QDateTime(QDate(10000, 1, 1), QTime(10, 0)), "'10000-01-01'::date", "date"},
     {ftDate, QStringLiteral("infinity"), "'infinity'::date", "date"},
     {ftDate, QStringLiteral("2022-02-30"), nullptr, "date"},
+    // A date given as a day number is its whole day, the time of day dropped.
+    {ftDate, 45414.9999999999, "'2024-05-02'::date", "date"},
+    {ftDate, -1.75, "'1899-12-29'::date", "date"},
     // Dates without a type: BC years and years of five digits.
     {ftUnknown, QDate(-4713, 11, 24), "'4713-11-24 BC'::date", "date"},
     {ftUnknown, QDate(10000, 1, 1), "'10000-01-01'::date", "date"},
