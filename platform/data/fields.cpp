@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,27 +75,159 @@ QString TField::AsWideString() const
     return CellText(Cell());
 }
 
+namespace {
+
+bool IsTemporal(TFieldType t)
+{
+    return t == ftDate || t == ftDateTime || t == ftTimeStamp || t == ftTime;
+}
+
+QString Shown(const QString& s)
+{
+    return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
+}
+
+// Runs a conversion of the field's value; an error names the field.
+template <class F>
+auto Converted(const TField* f, F&& convert)
+{
+    try {
+        return convert();
+    } catch (const EConvertError& e) {
+        throw EConvertError(QStringLiteral("%1 (field '%2')").arg(e.Message(), f->FieldName));
+    }
+}
+
+QByteArray TrimmedUtf8(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray().trimmed() : v.toString().trimmed().toUtf8();
+}
+
+TCellRef RefOf(const QByteArray& b)
+{
+    return TCellRef{b.constData(), int(b.size()), false};
+}
+
+qint64 IntegerOf(const QVariant& v, bool isText)
+{
+    if (isText) {
+        const QByteArray b = TrimmedUtf8(v);
+        qint64 n;
+        if (pgtext::ReadInt64(b.constData(), size_t(b.size()), n))
+            return n;
+        const bool integral = !b.isEmpty() && std::all_of(b.begin() + (b[0] == '-' || b[0] == '+'), b.end(),
+                                                          [](char c) { return c >= '0' && c <= '9'; });
+        if (integral && b.size() > 1)
+            throw EConvertError(QStringLiteral("'%1' is out of range for a 64-bit integer").arg(Shown(v.toString())));
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Shown(v.toString())));
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double r = std::round(v.toDouble());
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            throw EConvertError(QStringLiteral("%1 is out of range for a 64-bit integer").arg(v.toDouble()));
+        return qint64(r);
+    }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (v.toULongLong() > uint64_t(INT64_MAX))
+            throw EConvertError(QStringLiteral("%1 is out of range for a 64-bit integer").arg(v.toULongLong()));
+        return qint64(v.toULongLong());
+    default: {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        return n;
+    }
+    }
+}
+
+double FloatOf(const QVariant& v, bool isText)
+{
+    if (isText) {
+        const QByteArray b = TrimmedUtf8(v);
+        return pgtext::ToDouble(RefOf(b));
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    return d;
+}
+
+// A date, time stamp or time given as text, a QDate, a QDateTime (its offset
+// kept unless it is local time), a QTime or a TDateTime day number.
+struct TInstantValue {
+    pgtext::TPgInstant at;
+    int zone = pgtext::kNoZone;
+};
+
+enum class TPart { Date, DateTime, Time };
+
+TInstantValue InstantOf(const QVariant& v, bool isText, TPart part)
+{
+    TInstantValue r;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        r.at = {DayNumberOf(v.toDate()), 0};
+        return r;
+    case QMetaType::QTime:
+        r.at = {0, int64_t(v.toTime().msecsSinceStartOfDay()) * 1000};
+        return r;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        r.at = {DayNumberOf(dt.date()), int64_t(dt.time().msecsSinceStartOfDay()) * 1000};
+        if (dt.timeSpec() != Qt::LocalTime)
+            r.zone = dt.offsetFromUtc();
+        return r;
+    }
+    default: break;
+    }
+    if (isText) {
+        const QByteArray b = TrimmedUtf8(v);
+        const bool timeOnly = part == TPart::Time;
+        if (!pgtext::ReadInstant(b.constData(), size_t(b.size()), r.at, &r.zone) || (timeOnly && r.at.Infinite()))
+            throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(Shown(v.toString()), timeOnly ? QStringLiteral("time") : QStringLiteral("date")));
+        return r;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+    // The writers check the range. A date is the whole day of the value, a
+    // time of day its fraction.
+    if (part == TPart::Time) {
+        const QByteArray t = pgtext::FromTime(d);
+        pgtext::ReadInstant(t.constData(), size_t(t.size()), r.at);
+    } else {
+        pgtext::FromDate(d);  // raises for a value far beyond the server's dates
+        r.at = part == TPart::Date ? pgtext::TPgInstant{int64_t(std::trunc(d)), 0} : pgtext::DateTimeToInstant(d);
+    }
+    return r;
+}
+
+}  // namespace
+
 QString TField::CellText(const TCellRef& c) const
 {
     if (c.isNull)
         return QString();
-    pgtext::TPgInstant instant;
-    const bool temporal = type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime;
-    if (temporal && (!pgtext::ReadInstant(c, instant) || instant.Infinite()))
-        return pgtext::ToString(c);  // 'infinity' and '-infinity' show as the server writes them
-    switch (type_) {
-    case ftBoolean:
-        return pgtext::ToBool(c) ? QStringLiteral("True") : QStringLiteral("False");
-    case ftDate:
-        return DateToStr(pgtext::ToDateTime(c));
-    case ftDateTime:
-    case ftTimeStamp:
-        return DateTimeToStr(pgtext::ToDateTime(c));
-    case ftTime:
-        return DateTimeToQDateTime(pgtext::ToDateTime(c)).time().toString(FormatSettings().LongTimeFormat);
-    default:
-        return pgtext::ToString(c);
+    if (IsTemporal(type_)) {
+        pgtext::TPgInstant instant;
+        if (!pgtext::ReadInstant(c, instant) || instant.Infinite())
+            return pgtext::ToString(c);  // 'infinity' and '-infinity' show as the server writes them
+        // Shown from the day and time themselves, cut as the server cuts.
+        switch (type_) {
+        case ftDate: return DateToStr(instant.day);
+        case ftTime: return TimeToStr(instant.micros);
+        default: return DateTimeToStr(TDayTime{instant.day, instant.micros});
+        }
     }
+    if (type_ == ftBoolean)
+        return pgtext::ToBool(c) ? QStringLiteral("True") : QStringLiteral("False");
+    return pgtext::ToString(c);
 }
 
 QString TField::DisplayText() const
@@ -104,7 +237,10 @@ QString TField::DisplayText() const
 
 int TField::AsInteger() const
 {
-    return int(AsLargeInt());
+    const qint64 v = AsLargeInt();
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw EConvertError(QStringLiteral("%1 is out of range for a 32-bit integer (field '%2')").arg(v).arg(FieldName));
+    return int(v);
 }
 
 qint64 TField::AsLargeInt() const
@@ -114,16 +250,11 @@ qint64 TField::AsLargeInt() const
         return 0;
     if (type_ == ftBoolean)
         return pgtext::ToBool(c) ? 1 : 0;
-    if (IsTextType(type_)) {
-        bool ok = false;
-        const qint64 v = pgtext::ToString(c).trimmed().toLongLong(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(pgtext::ToString(c)));
-        return v;
-    }
-    if (type_ == ftFloat)
-        return qint64(std::llround(pgtext::ToDouble(c)));
-    return pgtext::ToInt64(c);
+    return Converted(this, [&] {
+        if (IsTextType(type_))
+            return IntegerOf(pgtext::ToString(c), true);
+        return pgtext::ToInt64(c);
+    });
 }
 
 bool TField::AsBoolean() const
@@ -139,9 +270,9 @@ bool TField::AsBoolean() const
             return true;
         if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0") || s.isEmpty())
             return false;
-        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(pgtext::ToString(c)));
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value (field '%2')").arg(Shown(pgtext::ToString(c)), FieldName));
     }
-    return pgtext::ToDouble(c) != 0;
+    return Converted(this, [&] { return pgtext::ToDouble(c) != 0; });
 }
 
 TDateTime TField::AsDateTime() const
@@ -149,9 +280,11 @@ TDateTime TField::AsDateTime() const
     const TCellRef c = Cell();
     if (c.isNull)
         return 0;
-    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTimeStamp || type_ == ftTime || IsTextType(type_))
-        return pgtext::ToDateTime(c);
-    return pgtext::ToDouble(c);
+    return Converted(this, [&] {
+        if (IsTemporal(type_) || IsTextType(type_))
+            return pgtext::ToDateTime(c);
+        return pgtext::ToDouble(c);
+    });
 }
 
 double TField::AsFloat() const
@@ -161,39 +294,35 @@ double TField::AsFloat() const
         return 0;
     if (type_ == ftBoolean)
         return pgtext::ToBool(c) ? 1 : 0;
-    if (type_ == ftDate || type_ == ftDateTime || type_ == ftTime)
-        return pgtext::ToDateTime(c);
-    if (IsTextType(type_)) {
-        bool ok = false;
-        const double v = pgtext::ToString(c).trimmed().toDouble(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(pgtext::ToString(c)));
-        return v;
-    }
-    return pgtext::ToDouble(c);
+    return Converted(this, [&] {
+        if (IsTemporal(type_))
+            return pgtext::ToDateTime(c);
+        if (IsTextType(type_))
+            return FloatOf(pgtext::ToString(c), true);
+        return pgtext::ToDouble(c);
+    });
 }
 
 QVariant TField::Value() const
 {
-    return pgtext::ToVariant(Cell(), type_);
+    return Converted(this, [&] { return pgtext::ToVariant(Cell(), type_); });
 }
 
-TCell TField::Encode(const QVariant& v) const
+TCell EncodeFieldValue(TFieldType type, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return TCell{};
     const int tid = v.typeId();
     const bool isText = tid == QMetaType::QString || tid == QMetaType::QByteArray;
-    auto text = [&] { return v.toString(); };
-    switch (type_) {
+    switch (type) {
     case ftBoolean: {
         if (isText) {
-            const QString s = text().trimmed().toLower();
+            const QString s = v.toString().trimmed().toLower();
             if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
                 return {pgtext::FromBool(true), false};
             if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0"))
                 return {pgtext::FromBool(false), false};
-            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text()));
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(Shown(v.toString())));
         }
         return {pgtext::FromBool(v.toBool()), false};
     }
@@ -201,55 +330,69 @@ TCell TField::Encode(const QVariant& v) const
     case ftInteger:
     case ftWord:
     case ftLargeint:
-    case ftAutoInc: {
-        bool ok = true;
-        qint64 n = isText ? text().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text()));
-        return {pgtext::FromInt64(n), false};
-    }
+    case ftAutoInc:
+        return {pgtext::FromInt64(IntegerOf(v, isText)), false};
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: {
-        bool ok = true;
-        double d = isText ? QLocale::c().toDouble(text().trimmed(), &ok) : v.toDouble(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text()));
-        return {pgtext::FromDouble(d), false};
-    }
-    case ftDate:
+    case ftFMTBcd:
+        return {pgtext::FromDouble(FloatOf(v, isText)), false};
+    case ftDate: return {pgtext::FromDate(InstantOf(v, isText, TPart::Date).at), false};
     case ftDateTime:
     case ftTimeStamp: {
-        TDateTime dt = 0;
-        if (tid == QMetaType::QDate)
-            dt = DateToDateTime(v.toDate());
-        else if (tid == QMetaType::QDateTime)
-            dt = QDateTimeToDateTime(v.toDateTime());
-        else if (isText) {
-            const QByteArray b = text().trimmed().toLatin1();
-            const TCellRef ref{b.constData(), int(b.size()), false};
-            pgtext::TPgInstant instant;
-            if (!pgtext::ReadInstant(ref, instant))
-                throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text()));
-            if (instant.Infinite())
-                return {b, false};  // kept as the server's 'infinity' or '-infinity'
-            dt = pgtext::ToDateTime(ref);
-        } else
-            dt = v.toDouble();
-        return {type_ == ftDate ? pgtext::FromDate(dt) : pgtext::FromDateTime(dt), false};
+        const TInstantValue i = InstantOf(v, isText, TPart::DateTime);
+        return {pgtext::FromTimestamp(i.at, i.zone), false};
     }
     case ftTime: {
-        const TDateTime dt = isText ? 0 : v.toDouble();
-        if (isText)
-            return {text().toLatin1(), false};
-        return {DateTimeToQDateTime(dt).time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(), false};
+        const TInstantValue i = InstantOf(v, isText, TPart::Time);
+        return {pgtext::FromTime(i.at.micros, i.zone), false};
     }
     default:
         if (tid == QMetaType::Bool)
             return {v.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False"), false};
-        return {text().toUtf8(), false};
+        if (tid == QMetaType::QByteArray)
+            return {v.toByteArray(), false};
+        return {v.toString().toUtf8(), false};
     }
+}
+
+TCell TField::Encode(const QVariant& v) const
+{
+    return EncodeFieldValue(type_, v);
+}
+
+TCell TField::EncodeKeepingRead(const QVariant& v) const
+{
+    TCell enc = Encode(v);
+    const TCellRef cur = Cell();
+    if (enc.isNull || cur.isNull)
+        return enc;
+    if (type_ == ftFloat || type_ == ftCurrency || type_ == ftBCD || type_ == ftFMTBcd) {
+        // A float is a double: a numeric of more digits, given back as the
+        // double it reads as, stays as the server has it.
+        double was, now;
+        if (pgtext::ReadDouble(cur.data, size_t(cur.len), was) && pgtext::ReadDouble(enc.data.constData(), size_t(enc.data.size()), now) &&
+            (was == now || (std::isnan(was) && std::isnan(now))))
+            return TCell::FromRef(cur);
+        return enc;
+    }
+    if (!IsTemporal(type_))
+        return enc;
+    pgtext::TPgInstant was, now;
+    int wasZone = pgtext::kNoZone, nowZone = pgtext::kNoZone;
+    if (!pgtext::ReadInstant(cur, was, &wasZone) || was.Infinite() || !pgtext::ReadInstant(enc.Ref(), now, &nowZone))
+        return enc;
+    // The value read, given back (through a TDateTime, which may not hold
+    // every microsecond far from 1899): the cell stays as the server sent
+    // it, its zone offset included.
+    const bool sameAsRead = type_ == ftDate ? now.day == was.day
+                                            : pgtext::DateTimeToInstant(pgtext::InstantToDateTime(was)) == now;
+    if (sameAsRead && nowZone == pgtext::kNoZone)
+        return TCell::FromRef(cur);
+    // A time with a zone keeps its zone.
+    if (type_ == ftTime && nowZone == pgtext::kNoZone && wasZone != pgtext::kNoZone)
+        return {pgtext::FromTime(now.micros, wasZone), false};
+    return enc;
 }
 
 void TField::Store(TCell c)
@@ -266,29 +409,24 @@ void TField::SetAsWideString(const QString& v)
     else if (v.isEmpty())
         Store(TCell{});
     else
-        Store(Encode(v));
+        Store(EncodeKeepingRead(v));
 }
 
 void TField::SetAsInteger(int v) { Store(Encode(QVariant(qint64(v)))); }
 void TField::SetAsLargeInt(qint64 v) { Store(Encode(QVariant(v))); }
 void TField::SetAsBoolean(bool v) { Store(Encode(QVariant(v))); }
-void TField::SetAsFloat(double v) { Store(Encode(QVariant(v))); }
-void TField::SetValue(const QVariant& v) { Store(Encode(v)); }
+void TField::SetAsFloat(double v) { Store(EncodeKeepingRead(QVariant(v))); }
+void TField::SetValue(const QVariant& v) { Store(EncodeKeepingRead(v)); }
 void TField::Clear() { Store(TCell{}); }
 
 void TField::SetAsDateTime(TDateTime v)
 {
-    switch (type_) {
-    case ftDate: Store({pgtext::FromDate(v), false}); break;
-    case ftDateTime:
-    case ftTimeStamp: Store({pgtext::FromDateTime(v), false}); break;
-    case ftTime: Store(Encode(QVariant(v))); break;
-    default:
-        if (IsTextType(type_))
-            Store({DateTimeToStr(v).toUtf8(), false});
-        else
-            Store({pgtext::FromDouble(v), false});
-    }
+    if (IsTemporal(type_))
+        Store(EncodeKeepingRead(QVariant(v)));
+    else if (IsTextType(type_))
+        Store({DateTimeToStr(v).toUtf8(), false});
+    else
+        Store(Encode(QVariant(v)));
 }
 
 TFieldType FieldClassType(TFieldType type)

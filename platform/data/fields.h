@@ -79,6 +79,10 @@ public:
 private:
     friend class TDataSet;
     void Store(TCell c);
+    // Encode for a writer: a float, date or time given back as it was read
+    // keeps the cell as the server sent it (all its digits, its zone
+    // offset), and a time with a zone keeps its zone.
+    TCell EncodeKeepingRead(const QVariant& v) const;
 
     TFieldType type_;
     TDataSet* dataSet_ = nullptr;
@@ -104,6 +108,14 @@ VDZ_FIELD_CLASS(TIntegerField, ftInteger)
 VDZ_FIELD_CLASS(TLargeintField, ftLargeint)
 VDZ_FIELD_CLASS(TFloatField, ftFloat)
 #undef VDZ_FIELD_CLASS
+
+// The one conversion of a value to the server's text form for a field data
+// type, used by fields and parameters alike. Null gives a null cell. Raises
+// EConvertError for a value the type cannot take (a text that is not such a
+// value, a number out of the type's range); it never sends another value.
+// Dates and times take text, QDate, QDateTime (with its offset unless it is
+// local time), QTime and TDateTime day numbers.
+TCell EncodeFieldValue(TFieldType type, const QVariant& v);
 
 // Creates a field object of the class that fits a data type.
 TField* CreateFieldForType(TFieldType type, TComponent* owner);

@@ -174,50 +174,59 @@ void TParams::Rebuild(const QStringList& names)
     items_ = std::move(next);
 }
 
+namespace {
+bool HasZone(const TCell& c)
+{
+    pgtext::TPgInstant at;
+    int zone = pgtext::kNoZone;
+    return pgtext::ReadInstant(c.Ref(), at, &zone) && zone != pgtext::kNoZone;
+}
+}  // namespace
+
 TPgParamValue TParam::Encode() const
 {
     TPgParamValue v;
     if (IsNull())
         return v;
+    TFieldType type = DataType;
+    if (type == ftUnknown || IsTextType(type)) {
+        // Texts and untyped values: the server infers the type from the
+        // context; a value that is not text goes in its own type's form.
+        switch (value_.typeId()) {
+        case QMetaType::Bool: type = ftBoolean; break;
+        case QMetaType::Double:
+        case QMetaType::Float: type = ftFloat; break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: type = ftLargeint; break;
+        case QMetaType::QDate: type = ftDate; break;
+        case QMetaType::QTime: type = ftTime; break;
+        case QMetaType::QDateTime: type = ftDateTime; break;
+        default: type = ftWideMemo; break;
+        }
+    }
+    TCell cell;
+    try {
+        cell = EncodeFieldValue(type, value_);
+    } catch (const EConvertError& e) {
+        throw EConvertError(QStringLiteral("%1 (parameter '%2')").arg(e.Message(), Name));
+    }
     v.isNull = false;
-    const int tid = value_.typeId();
+    v.text = cell.data;
     switch (DataType) {
-    case ftDate: {
-        TDateTime d;
-        if (tid == QMetaType::QDate)
-            d = DateToDateTime(value_.toDate());
-        else if (tid == QMetaType::QDateTime)
-            d = QDateTimeToDateTime(value_.toDateTime());
-        else if (tid == QMetaType::QString) {
-            v.text = value_.toString().toUtf8();
-            v.typeOid = pgoid::kDate;
-            return v;
-        } else
-            d = value_.toDouble();
-        v.text = pgtext::FromDate(d);
-        v.typeOid = pgoid::kDate;
-        return v;
-    }
+    case ftDate: v.typeOid = pgoid::kDate; break;
+    // A time stamp or time given with its zone offset goes with its zone.
     case ftDateTime:
-    case ftTimeStamp: {
-        TDateTime d = tid == QMetaType::QDateTime ? QDateTimeToDateTime(value_.toDateTime()) : value_.toDouble();
-        v.text = pgtext::FromDateTime(d);
-        v.typeOid = pgoid::kTimestamp;
-        return v;
-    }
-    case ftBoolean:
-        v.text = pgtext::FromBool(value_.toBool());
-        v.typeOid = pgoid::kBool;
-        return v;
+    case ftTimeStamp: v.typeOid = HasZone(cell) ? pgoid::kTimestamptz : pgoid::kTimestamp; break;
+    case ftTime: v.typeOid = HasZone(cell) ? pgoid::kTimetz : pgoid::kTime; break;
+    case ftBoolean: v.typeOid = pgoid::kBool; break;
+    // numeric converts implicitly to real and double precision, while
+    // double precision does not convert to numeric.
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
-        // numeric converts implicitly to real and double precision, while
-        // double precision does not convert to numeric.
-        v.text = pgtext::FromDouble(value_.toDouble());
-        v.typeOid = pgoid::kNumeric;
-        return v;
+    case ftFMTBcd: v.typeOid = pgoid::kNumeric; break;
     case ftSmallint:
     case ftInteger:
     case ftLargeint:
@@ -225,28 +234,15 @@ TPgParamValue TParam::Encode() const
     case ftAutoInc: {
         // The narrowest type that holds the value: smaller integer types
         // convert implicitly to the wider ones, never the other way round.
-        const qint64 n = value_.toLongLong();
-        v.text = pgtext::FromInt64(n);
+        const qint64 n = cell.data.toLongLong();
         if (DataType == ftSmallint && n >= INT16_MIN && n <= INT16_MAX)
             v.typeOid = pgoid::kInt2;
         else
             v.typeOid = n >= INT32_MIN && n <= INT32_MAX ? pgoid::kInt4 : pgoid::kInt8;
-        return v;
-    }
-    default:
         break;
     }
-    // Texts and untyped values: the server infers the type from the context.
-    if (tid == QMetaType::Bool)
-        v.text = pgtext::FromBool(value_.toBool());
-    else if (tid == QMetaType::Double)
-        v.text = pgtext::FromDouble(value_.toDouble());
-    else if (tid == QMetaType::QDate)
-        v.text = value_.toDate().toString(Qt::ISODate).toLatin1();
-    else if (tid == QMetaType::QDateTime)
-        v.text = pgtext::FromDateTime(QDateTimeToDateTime(value_.toDateTime()));
-    else
-        v.text = value_.toString().toUtf8();
+    default: break;
+    }
     return v;
 }
 

@@ -40,12 +40,17 @@ public:
     double AsDateTime() const { return value_.toDouble(); }
 
     // The value in PostgreSQL's text form, with the type the server is told.
-    // Integers go as integer (bigint when the value needs it) and Float as
-    // numeric, so that functions and operators declared with integer,
-    // bigint, numeric or double precision arguments all accept them; dates
-    // as date or timestamp, Booleans as boolean. Texts and untyped
-    // parameters go without a type: the server takes the one the statement
-    // needs at that place.
+    // The text is the one a field of the parameter's type writes
+    // (EncodeFieldValue); a value the type cannot take raises EConvertError
+    // naming the parameter, and nothing is sent. Integers go as integer
+    // (bigint when the value needs it) and Float as numeric, so that
+    // functions and operators declared with integer, bigint, numeric or
+    // double precision arguments all accept them; dates as date, date-times
+    // as timestamp (timestamptz when given with a zone offset), times as time
+    // (timetz with a zone), Booleans as boolean. Texts and untyped parameters
+    // go without a type: the server takes the one the statement needs at
+    // that place; an untyped value that is not text is written in its own
+    // type's form.
     TPgParamValue Encode() const;
 
 private:

@@ -7,9 +7,142 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace pgtext {
+
+namespace {
+
+// A value's text for a message: long numbers cut short.
+QString Shown(const TCellRef& c)
+{
+    const QString s = ToString(c);
+    return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool EqualsNoCase(const char* s, size_t n, std::string_view word)
+{
+    if (n != word.size())
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LooksNumeric(const char* s, size_t n)
+{
+    size_t i = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(s[i]))
+        ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t e = 0;
+        while (i < n && IsDigit(s[i]))
+            ++i, ++e;
+        if (e == 0)
+            return false;
+    }
+    return i == n;
+}
+
+bool ReadInt64(const char* s, size_t n, qint64& v)
+{
+    if (n > 0 && s[0] == '+') {
+        ++s;
+        --n;
+        if (n > 0 && s[0] == '-')
+            return false;
+    }
+    if (n == 0)
+        return false;
+    const auto r = std::from_chars(s, s + n, v);
+    return r.ec == std::errc() && r.ptr == s + n;
+}
+
+bool ReadRoundedInt64(const char* s, size_t n, qint64& v)
+{
+    if (ReadInt64(s, n, v))
+        return true;
+    if (!LooksNumeric(s, n))
+        return false;
+    if (std::memchr(s, 'e', n) || std::memchr(s, 'E', n)) {
+        // A float's text: through the double it stands for.
+        double d;
+        if (!ReadDouble(s, n, d))
+            return false;
+        const double r = std::round(d);
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            return false;
+        v = qint64(r);
+        return true;
+    }
+    // A numeric's text, digit by digit: exact however long it is.
+    size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (s[0] == '-' || s[0] == '+')
+        ++i;
+    uint64_t magnitude = 0;
+    constexpr uint64_t kLimit = uint64_t(1) << 63;  // the magnitude of the smallest bigint
+    for (; i < n && IsDigit(s[i]); ++i) {
+        const uint64_t d = uint64_t(s[i] - '0');
+        if (magnitude > (kLimit - d) / 10)
+            return false;
+        magnitude = magnitude * 10 + d;
+    }
+    if (i < n && s[i] == '.' && i + 1 < n && s[i + 1] >= '5') {
+        if (magnitude == kLimit)
+            return false;
+        ++magnitude;  // half away from zero
+    }
+    if (magnitude > (negative ? kLimit : kLimit - 1))
+        return false;
+    v = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    return true;
+}
+
+bool ReadDouble(const char* s, size_t n, double& v)
+{
+    const bool minus = n > 0 && s[0] == '-';
+    const char* word = s + ((n > 0 && (s[0] == '-' || s[0] == '+')) ? 1 : 0);
+    const size_t wn = n - size_t(word - s);
+    if (EqualsNoCase(word, wn, "nan")) {
+        v = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (EqualsNoCase(word, wn, "infinity") || EqualsNoCase(word, wn, "inf")) {
+        v = minus ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    if (!LooksNumeric(s, n))
+        return false;
+    return ParseNumber(s, n, v);  // out of range: refused
+}
 
 bool ToBool(const TCellRef& c)
 {
@@ -24,28 +157,24 @@ qint64 ToInt64(const TCellRef& c)
     if (c.isNull)
         return 0;
     qint64 v = 0;
-    auto r = std::from_chars(c.data, c.data + c.len, v);
-    if (r.ec != std::errc())
-        return qint64(ToDouble(c));
-    return v;
+    if (ReadRoundedInt64(c.data, size_t(c.len), v))
+        return v;
+    double d;
+    if (LooksNumeric(c.data, size_t(c.len)) || ReadDouble(c.data, size_t(c.len), d))
+        throw EConvertError(QStringLiteral("'%1' is out of range for a 64-bit integer").arg(Shown(c)));
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Shown(c)));
 }
 
 double ToDouble(const TCellRef& c)
 {
-    if (c.isNull || c.len == 0)
+    if (c.isNull)
         return 0;
     double v = 0;
-    auto r = std::from_chars(c.data, c.data + c.len, v);
-    if (r.ec == std::errc())
+    if (ReadDouble(c.data, size_t(c.len), v))
         return v;
-    const QByteArray s(c.data, c.len);
-    if (s == "NaN")
-        return std::nan("");
-    if (s == "Infinity")
-        return INFINITY;
-    if (s == "-Infinity")
-        return -INFINITY;
-    return 0;
+    if (LooksNumeric(c.data, size_t(c.len)))
+        throw EConvertError(QStringLiteral("'%1' is out of range for a floating point value").arg(Shown(c)));
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Shown(c)));
 }
 
 QVariant ToVariant(const TCellRef& c, TFieldType type)
@@ -56,7 +185,12 @@ QVariant ToVariant(const TCellRef& c, TFieldType type)
     case ftBoolean: return ToBool(c);
     case ftSmallint:
     case ftInteger:
-    case ftWord: return int(ToInt64(c));
+    case ftWord: {
+        const qint64 v = ToInt64(c);
+        if (v < INT32_MIN || v > INT32_MAX)
+            throw EConvertError(QStringLiteral("'%1' is out of range for a 32-bit integer").arg(Shown(c)));
+        return int(v);
+    }
     case ftLargeint:
     case ftAutoInc: return ToInt64(c);
     case ftFloat:
@@ -71,9 +205,19 @@ QVariant ToVariant(const TCellRef& c, TFieldType type)
     }
 }
 
+QString Utf8Text(const char* s, qsizetype n)
+{
+    // QString::fromUtf8 takes a leading EF BB BF for a byte-order mark and
+    // drops it; in a value it is the character U+FEFF.
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    if (n >= 3 && std::memcmp(s, kBom, 3) == 0)
+        return QChar(0xFEFF) + Utf8Text(s + 3, n - 3);
+    return QString::fromUtf8(s, n);
+}
+
 QString ToString(const TCellRef& c)
 {
-    return c.isNull ? QString() : QString::fromUtf8(c.data, c.len);
+    return c.isNull ? QString() : Utf8Text(c.data, c.len);
 }
 
 QByteArray FromBool(bool v)
@@ -116,7 +260,6 @@ bool ParseNumber(const char* s, size_t n, double& v)
 namespace {
 
 constexpr int64_t kDaysFrom1899To1970 = 25569;
-constexpr int64_t kJulianDayOf1899_12_30 = 2415019;
 
 struct Reader {
     const char* s;
@@ -155,8 +298,9 @@ struct Reader {
     }
 };
 
-// "HH:MM[:SS[.ffffff]]" into microseconds since midnight; 24:00:00 is the
-// end of the day.
+// "HH:MM[:SS[.fff...]]" into microseconds since midnight; 24:00:00 is the
+// end of the day. A fraction of more than six digits is rounded as the
+// server rounds it.
 bool ReadTime(Reader& r, int64_t& micros)
 {
     int64_t h, mi, se = 0;
@@ -165,42 +309,48 @@ bool ReadTime(Reader& r, int64_t& micros)
     if (r.Eat(':') && (!r.Digits(2, 2, se) || se > 60))
         return false;
     int64_t frac = 0;
-    if (r.Eat('.')) {
-        int64_t scale = 100000;
-        size_t k = 0;
-        while (!r.AtEnd() && r.Peek() >= '0' && r.Peek() <= '9') {
-            if (k < 6)
-                frac += (r.Peek() - '0') * scale;
-            scale /= 10;
-            ++k;
+    if (r.Peek() == '.') {
+        const size_t start = r.i;
+        ++r.i;
+        while (!r.AtEnd() && r.Peek() >= '0' && r.Peek() <= '9')
             ++r.i;
-        }
-        if (k == 0)
+        if (r.i == start + 1)
             return false;
+        // "0.fff...", as a double, times a million, to the nearest even.
+        std::string text = "0" + std::string(r.s + start, r.i - start);
+        double f = 0;
+        std::from_chars(text.data(), text.data() + text.size(), f);
+        frac = int64_t(std::nearbyint(f * 1e6));
     }
     micros = ((h * 60 + mi) * 60 + se) * 1000000 + frac;
-    return h < 24 || micros == kMicrosPerDay;
+    return (h < 24 || micros == kMicrosPerDay) && micros <= kMicrosPerDay;
 }
 
-// A zone offset after a time ("+03", "-05:30"): read and ignored; the wall
-// time is what the operator sees.
-void SkipZone(Reader& r)
+// A zone offset after a time ("+03", "-05:30", "+05:53:28") in seconds east
+// of UTC; kNoZone without one.
+int ReadZone(Reader& r)
 {
     if (r.Peek() != '+' && r.Peek() != '-')
-        return;
+        return kNoZone;
     const size_t save = r.i;
+    const int sign = r.Peek() == '-' ? -1 : 1;
     ++r.i;
-    int64_t v;
-    if (!r.Digits(2, 2, v)) {
+    int64_t h, part;
+    if (!r.Digits(2, 2, h)) {
         r.i = save;
-        return;
+        return kNoZone;
     }
-    while (r.Eat(':') && r.Digits(2, 2, v)) {
+    int64_t seconds = h * 3600;
+    if (r.Eat(':') && r.Digits(2, 2, part)) {
+        seconds += part * 60;
+        if (r.Eat(':') && r.Digits(2, 2, part))
+            seconds += part;
     }
+    return sign * int(seconds);
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar, with
-// astronomical years (1 BC is year 0).
+// astronomical years (1 BC is year 0), and back.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
@@ -211,6 +361,24 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + int64_t(doe) - 719468;
 }
 
+struct Civil {
+    int64_t y;
+    unsigned m, d;
+};
+
+Civil CivilFromDays(int64_t z)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {int64_t(yoe) + era * 400 + (m <= 2), m, d};
+}
+
 int64_t DaysInMonth(int64_t y, int64_t m)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -218,14 +386,49 @@ int64_t DaysInMonth(int64_t y, int64_t m)
     return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
-// "YYYY-MM-DD" with four or more digits of year.
-QByteArray DateText(const QDate& d)
+QByteArray Padded(int64_t v, int width)
 {
-    const int y = d.year();
-    QByteArray s = QByteArray::number(y < 0 ? -qint64(y) : qint64(y)).rightJustified(4, '0');
-    s += '-' + QByteArray::number(d.month()).rightJustified(2, '0');
-    s += '-' + QByteArray::number(d.day()).rightJustified(2, '0');
+    return QByteArray::number(v).rightJustified(width, '0');
+}
+
+// "YYYY-MM-DD" with four or more digits of year; whether it lies BC.
+QByteArray DateText(int64_t day, bool& bc)
+{
+    const Civil c = CivilFromDays(day - kDaysFrom1899To1970);
+    bc = c.y <= 0;
+    return Padded(bc ? 1 - c.y : c.y, 4) + '-' + Padded(c.m, 2) + '-' + Padded(c.d, 2);
+}
+
+// "HH:MM:SS[.ffffff]", the fraction without its trailing zeros.
+QByteArray TimeText(int64_t micros)
+{
+    const int64_t seconds = micros / 1000000;
+    QByteArray s = Padded(seconds / 3600, 2) + ':' + Padded(seconds / 60 % 60, 2) + ':' + Padded(seconds % 60, 2);
+    if (const int64_t frac = micros % 1000000) {
+        QByteArray f = Padded(frac, 6);
+        while (f.endsWith('0'))
+            f.chop(1);
+        s += '.' + f;
+    }
     return s;
+}
+
+QByteArray ZoneText(int zone)
+{
+    if (zone == kNoZone)
+        return {};
+    const int a = std::abs(zone);
+    QByteArray s = (zone < 0 ? "-" : "+") + Padded(a / 3600, 2);
+    if (a % 3600)
+        s += ':' + Padded(a / 60 % 60, 2);
+    if (a % 60)
+        s += ':' + Padded(a % 60, 2);
+    return s;
+}
+
+QByteArray InfinityText(const TPgInstant& v)
+{
+    return v.day > 0 ? QByteArrayLiteral("infinity") : QByteArrayLiteral("-infinity");
 }
 
 // The day numbers a TDateTime may carry into text: far beyond the server's
@@ -238,50 +441,53 @@ void CheckWritable(TDateTime v)
 
 }  // namespace
 
-bool ReadInstant(const char* s, size_t n, TPgInstant& v)
+bool ReadInstant(const char* s, size_t n, TPgInstant& v, int* zone)
 {
     Reader r{s, n};
+    int z = kNoZone;
     if (r.EatText("infinity") && r.AtEnd()) {
         v = {TPgInstant::kInfinity, 0};
-        return true;
-    }
-    r.i = 0;
-    if (r.EatText("-infinity") && r.AtEnd()) {
+    } else if ((r.i = 0, r.EatText("-infinity")) && r.AtEnd()) {
         v = {-TPgInstant::kInfinity, 0};
-        return true;
-    }
-    r.i = 0;
-    if (r.Peek(2) == ':') {  // a time of day alone
+    } else if ((r.i = 0, r.Peek(2) == ':')) {  // a time of day alone
         int64_t micros;
         if (!ReadTime(r, micros))
             return false;
-        SkipZone(r);
-        v = {0, micros};
-        return r.AtEnd();
-    }
-    int64_t y, m, d;
-    if (!r.Digits(4, 9, y) || !r.Eat('-') || !r.Digits(2, 2, m) || !r.Eat('-') || !r.Digits(2, 2, d))
-        return false;
-    int64_t micros = 0;
-    if ((r.Peek() == ' ' || r.Peek() == 'T') && r.Peek(1) >= '0' && r.Peek(1) <= '9') {
-        ++r.i;
-        if (!ReadTime(r, micros))
+        z = ReadZone(r);
+        if (!r.AtEnd())
             return false;
-        SkipZone(r);
+        v = {0, micros};
+    } else {
+        int64_t y, m, d;
+        if (!r.Digits(4, 9, y) || !r.Eat('-') || !r.Digits(2, 2, m) || !r.Eat('-') || !r.Digits(2, 2, d))
+            return false;
+        int64_t micros = 0;
+        if ((r.Peek() == ' ' || r.Peek() == 'T') && r.Peek(1) >= '0' && r.Peek(1) <= '9') {
+            ++r.i;
+            if (!ReadTime(r, micros))
+                return false;
+            z = ReadZone(r);
+        }
+        if (y == 0)
+            return false;  // there is no year 0
+        if (r.EatText(" BC"))
+            y = 1 - y;
+        if (!r.AtEnd() || y > 99999999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+            return false;
+        v = {DaysFromCivil(y, unsigned(m), unsigned(d)) + kDaysFrom1899To1970, micros};
+        if (v.micros == kMicrosPerDay) {  // 24:00:00 of a day is the next day's midnight
+            ++v.day;
+            v.micros = 0;
+        }
     }
-    if (y == 0)
-        return false;  // there is no year 0
-    if (r.EatText(" BC"))
-        y = 1 - y;
-    if (!r.AtEnd() || y > 99999999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
-        return false;
-    v = {DaysFromCivil(y, unsigned(m), unsigned(d)) + kDaysFrom1899To1970, micros};
+    if (zone)
+        *zone = z;
     return true;
 }
 
-bool ReadInstant(const TCellRef& c, TPgInstant& v)
+bool ReadInstant(const TCellRef& c, TPgInstant& v, int* zone)
 {
-    return !c.isNull && ReadInstant(c.data, size_t(c.len), v);
+    return !c.isNull && ReadInstant(c.data, size_t(c.len), v, zone);
 }
 
 bool SameInstant(const TCellRef& a, const TCellRef& b)
@@ -292,7 +498,18 @@ bool SameInstant(const TCellRef& a, const TCellRef& b)
 
 int64_t DayNumber(const QDate& d)
 {
-    return d.toJulianDay() - kJulianDayOf1899_12_30;
+    return DayNumberOf(d);
+}
+
+TDateTime InstantToDateTime(const TPgInstant& v)
+{
+    return JoinDateTime(v.day, v.micros);
+}
+
+TPgInstant DateTimeToInstant(TDateTime v)
+{
+    const TDayTime s = SplitDateTime(v);
+    return {s.day, s.micros};
 }
 
 TDateTime ToDateTime(const TCellRef& c)
@@ -305,26 +522,51 @@ TDateTime ToDateTime(const TCellRef& c)
     if (v.Infinite())
         throw EConvertError(v.day > 0 ? QStringLiteral("'infinity' lies after every date and cannot be read as one")
                                       : QStringLiteral("'-infinity' lies before every date and cannot be read as one"));
-    // Before day 0 the fraction still counts forward within its day.
-    const double frac = double(v.micros) / double(kMicrosPerDay);
-    return v.day >= 0 ? double(v.day) + frac : double(v.day) - frac;
+    return InstantToDateTime(v);
+}
+
+QByteArray FromDate(const TPgInstant& v)
+{
+    if (v.Infinite())
+        return InfinityText(v);
+    bool bc;
+    const QByteArray s = DateText(v.day, bc);
+    return bc ? s + " BC" : s;
+}
+
+QByteArray FromTimestamp(const TPgInstant& v, int zone)
+{
+    if (v.Infinite())
+        return InfinityText(v);
+    bool bc;
+    const QByteArray s = DateText(v.day, bc) + ' ' + TimeText(v.micros) + ZoneText(zone);
+    return bc ? s + " BC" : s;
+}
+
+QByteArray FromTime(int64_t micros, int zone)
+{
+    return TimeText(micros) + ZoneText(zone);
 }
 
 QByteArray FromDate(TDateTime v)
 {
     CheckWritable(v);
-    const QDate d = DateTimeToQDate(v);
-    return DateText(d) + (d.year() < 0 ? " BC" : "");
+    return FromDate(TPgInstant{int64_t(std::trunc(v)), 0});
 }
 
 QByteArray FromDateTime(TDateTime v)
 {
     CheckWritable(v);
-    const QDateTime dt = DateTimeToQDateTime(v);
-    QByteArray s = DateText(dt.date());
-    s += ' ';
-    s += dt.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    return dt.date().year() < 0 ? s + " BC" : s;
+    return FromTimestamp(DateTimeToInstant(v));
+}
+
+QByteArray FromTime(TDateTime v)
+{
+    CheckWritable(v);
+    // The time of day alone; one that rounds to the end of the day is
+    // 24:00:00, as the server reads it.
+    const long double frac = std::fabs(static_cast<long double>(v) - std::trunc(v));
+    return FromTime(int64_t(std::llround(frac * kMicrosPerDay)));
 }
 
 }  // namespace pgtext

@@ -68,9 +68,35 @@ TEST(DayNumbers, MillisecondsSurviveTheRoundTrip)
 
 TEST(DayNumbers, AFractionThatRoundsToAWholeDayGivesTheNextMidnight)
 {
-    const double almost = 1.0 - 0.2 / 86400000.0;  // 0.2 ms before midnight
+    // Rounded to the microsecond, as the server rounds a time: less than half
+    // a microsecond before midnight is midnight.
+    const double almost = 1.0 - 0.2 / 86400000000.0;
     EXPECT_EQ(DateTimeToQDateTime(45414 + almost), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
     EXPECT_EQ(DateTimeToQDateTime(-1 - almost), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(DayNumbers, MillisecondsAreCutNotRounded)
+{
+    // 0.2 ms before midnight is still 23:59:59.999 of that day, as the
+    // server's text shows it cut to fewer digits.
+    const double almost = 1.0 - 0.2 / 86400000.0;
+    EXPECT_EQ(DateTimeToQDateTime(45414 + almost), QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(DateTimeToQDateTime(-1 - almost), QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 999)));
+}
+
+TEST(DayNumbers, ATimeNeverCarriesTheValueIntoAnotherDay)
+{
+    // Far from 1899 a double cannot hold a microsecond before midnight: the
+    // value stays on its day, at the last time the double can hold.
+    for (const int64_t day : {int64_t(-2415019), int64_t(-131155), int64_t(-65537), int64_t(107480000), int64_t(45414)}) {
+        SCOPED_TRACE(day);
+        const TDateTime v = JoinDateTime(day, kMicrosPerDay - 1);
+        const TDayTime back = SplitDateTime(v);
+        EXPECT_EQ(back.day, day);
+        EXPECT_GT(back.micros, kMicrosPerDay - 2000000);
+        EXPECT_EQ(DateTimeToQDate(v), DateTimeToQDate(double(day)));
+        EXPECT_EQ(SplitDateTime(JoinDateTime(day, 36000000000)).micros, 36000000000);  // 10:00 stays 10:00
+    }
 }
 
 class DateTextTest : public ::testing::Test {
@@ -100,6 +126,29 @@ TEST_F(DateTextTest, TimeIsShownOnlyWhenNotMidnight)
         EXPECT_EQ(DateTimeToStr(c.value), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(DateToStr(45414.5), QStringLiteral("02.05.2024"));
+}
+
+TEST_F(DateTextTest, TheEndOfTheDayShowsAs24InA24HourFormat)
+{
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"HH:mm:ss", "24:00:00"},
+        {"h:mm:ss", "24:00:00"},
+        {"HH:mm:ss.zzz", "24:00:00.000"},
+        {"'H' HH", "H 24"},
+        {"hh:mm:ss AP", "12:00:00 AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        FormatSettings().LongTimeFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(TimeToStr(kMicrosPerDay), QString::fromLatin1(c.text));
+    }
+    // A time just before it is cut, not rounded up.
+    FormatSettings().LongTimeFormat = QStringLiteral("HH:mm:ss");
+    EXPECT_EQ(TimeToStr(kMicrosPerDay - 1), QStringLiteral("23:59:59"));
+    EXPECT_EQ(DateTimeToStr(TDayTime{45414, 50 * 1000000LL + 999999}), QStringLiteral("02.05.2024 00:00:50"));
 }
 
 }  // namespace
