@@ -34,32 +34,20 @@ bool RequiresTls(TSSLMode m)
 }
 
 // Whether a kept connection still stands. Reads, without waiting, what the
-// server sent while the connection sat idle: a server that closed the
-// session sends a FATAL message and ends the stream, which leaves the
-// connection bad. The message is only noted, never printed.
+// server sent while the connection sat idle: a server that ends a session
+// sends its last message and then ends the stream, so a second read finds
+// the end and leaves the connection bad. What is read stays for libpq to
+// parse as usual (the connection's notice receiver is left alone).
 bool StillOpen(PGconn* c)
 {
     if (PQstatus(c) != CONNECTION_OK)
         return false;
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         return true;  // a statement is on its way: nothing to read now
-    bool fatal = false;
-    const PQnoticeReceiver previous = PQsetNoticeReceiver(
-        c,
-        [](void* arg, const PGresult* r) {
-            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
-            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
-                *static_cast<bool*>(arg) = true;
-        },
-        &fatal);
-    // Reading takes what arrived; PQisBusy parses it, which hands a message
-    // to the receiver.
-    const bool read = PQconsumeInput(c) == 1;
-    if (read)
-        PQisBusy(c);
-    // The layer sets no receiver of its own: libpq's default ignores its argument.
-    PQsetNoticeReceiver(c, previous, nullptr);
-    return read && !fatal && PQstatus(c) == CONNECTION_OK;
+    for (int read = 0; read < 2; ++read)
+        if (PQconsumeInput(c) != 1)
+            return false;
+    return PQstatus(c) == CONNECTION_OK;
 }
 }  // namespace
 
