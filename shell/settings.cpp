@@ -35,6 +35,7 @@ QString TSettings::AccountPassword() const { return Value(QStringLiteral("Accoun
 QString TSettings::LoginServicePassword() const { return Value(QStringLiteral("Login"), QStringLiteral("ServicePassword")); }
 QString TSettings::SoundsHost() const { return Value(QStringLiteral("Sounds"), QStringLiteral("Host")); }
 QString TSettings::SoundsCAFile() const { return Value(QStringLiteral("Sounds"), QStringLiteral("CAFile")); }
+QString TSettings::DatabaseCAFile() const { return Value(QStringLiteral("Database"), QStringLiteral("CAFile")); }
 
 QString ProgramApplicationName()
 {

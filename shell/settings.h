@@ -32,6 +32,9 @@ public:
     QString LoginServicePassword() const;  // [Login] ServicePassword
     QString SoundsHost() const;            // [Sounds] Host
     QString SoundsCAFile() const;          // [Sounds] CAFile
+    // [Database] CAFile: the certificates the database servers' certificates
+    // must chain to; none: the system's trusted certificates.
+    QString DatabaseCAFile() const;
 
 private:
     TSettings();

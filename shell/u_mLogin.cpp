@@ -122,12 +122,13 @@ void TmLogin::Button1Click(TObject*)
     if (dsLogin->Active())
         dsLogin->SaveToFile(MemoryFilePath(), sfJSON);
 
-    // 2. The desktop platforms require SSL on every connection.
+    // 2. The desktop platforms require SSL on every connection, with the
+    // server's certificate and host name verified.
     const TOSPlatform platform = TOSVersion::Platform();
     if (platform == TOSPlatform::pfWindows || platform == TOSPlatform::pfLinux) {
-        dm->conVuxMob->SSLOptions.Mode = smRequire;
-        dm->conVuxGen->SSLOptions.Mode = smRequire;
-        dm->conVux->SSLOptions.Mode = smRequire;
+        dm->conVuxMob->SSLOptions.Mode = smVerifyFull;
+        dm->conVuxGen->SSLOptions.Mode = smVerifyFull;
+        dm->conVux->SSLOptions.Mode = smVerifyFull;
     }
 
     // 3.

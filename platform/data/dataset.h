@@ -143,6 +143,9 @@ protected:
     // Whether posting writes the field (required fields that are not written
     // are not checked).
     virtual bool PostsField(const TField* f) { return !f->ReadOnly && !f->Calculated(); }
+    // Raises when an edit of the field could never be stored (called for each
+    // value the operator sets; defaults of a new record are not checked).
+    virtual void CheckFieldStored(const TField*) {}
     // Whether a refresh reads the rows again from their source (false for a
     // dataset whose rows live only in it).
     virtual bool RefreshRereads() const { return true; }

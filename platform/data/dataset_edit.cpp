@@ -21,6 +21,8 @@ void TDataSet::SetFieldCell(TField* f, TCell c)
         DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->column < 0 || size_t(f->column) >= editRow_.size())
         DatabaseError(QStringLiteral("Field '%1' is not bound to a column").arg(f->FieldName));
+    if (!inNewRecord_)
+        CheckFieldStored(f);
     if (EmptyStringsAsNull && IsTextType(f->DataType()) && !c.isNull && c.data.isEmpty())
         c = TCell{};
     editRow_[size_t(f->column)] = std::move(c);

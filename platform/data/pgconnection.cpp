@@ -6,6 +6,9 @@
 
 #include <libpq-fe.h>
 
+#include <arpa/inet.h>
+#include <cctype>
+
 namespace {
 QString Utf8(const char* s)
 {
@@ -24,7 +27,50 @@ const char* SslModeName(TSSLMode m)
     }
     return "disable";
 }
+
+bool RequiresTls(TSSLMode m)
+{
+    return m == smRequire || m == smVerifyCA || m == smVerifyFull;
+}
+
+// Whether a kept connection still stands. Reads, without waiting, what the
+// server sent while the connection sat idle: a server that ends a session
+// sends its last message and then ends the stream, so a second read finds
+// the end and leaves the connection bad. What is read stays for libpq to
+// parse as usual (the connection's notice receiver is left alone).
+bool StillOpen(PGconn* c)
+{
+    if (PQstatus(c) != CONNECTION_OK)
+        return false;
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        return true;  // a statement is on its way: nothing to read now
+    for (int read = 0; read < 2; ++read)
+        if (PQconsumeInput(c) != 1)
+            return false;
+    return PQstatus(c) == CONNECTION_OK;
+}
 }  // namespace
+
+bool PgIsNetworkHost(const QString& host)
+{
+    const QByteArray h = host.toUtf8();
+    if (h.isEmpty() || h.size() > 253)
+        return false;
+    unsigned char addr[16];
+    if (inet_pton(AF_INET, h.constData(), addr) == 1 || inet_pton(AF_INET6, h.constData(), addr) == 1)
+        return true;
+    // A host name: dot-separated labels of letters, digits, '-' and '_', a
+    // final dot allowed.
+    const QList<QByteArray> labels = (h.endsWith('.') ? h.chopped(1) : h).split('.');
+    for (const QByteArray& label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
+            return false;
+        for (const char ch : label)
+            if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_'))
+                return false;
+    }
+    return true;
+}
 
 TPgConnection::TPgConnection(TComponent* owner) : TComponent(owner) {}
 
@@ -79,7 +125,8 @@ QByteArray TPgConnection::Key() const
     // is never shown anywhere.
     QByteArray k;
     for (const QString& s : {server_, QString::number(port_), database_, username_, password_,
-                             QString::number(int(SSLOptions.Mode)), QString::number(int(Options.UseUnicode))}) {
+                             QString::number(int(SSLOptions.Mode)), SSLOptions.RootCertFile,
+                             QString::number(int(Options.UseUnicode))}) {
         k += s.toUtf8();
         k += '\0';
     }
@@ -109,14 +156,16 @@ void TPgConnection::Connect()
 {
     const TBusyScope busy;
     if (conn_) {
-        if (PQstatus(conn_) == CONNECTION_OK)
+        // A connection nobody is using may have been closed by the server
+        // since its last statement; one in use is left to its user.
+        if (users_ == 0 ? StillOpen(conn_) : PQstatus(conn_) == CONNECTION_OK)
             return;
         PQfinish(conn_);
         conn_ = nullptr;
     }
     const QByteArray key = Key();
     if (idle_) {
-        if (idleKey_ == key && PQstatus(idle_) == CONNECTION_OK && PQtransactionStatus(idle_) == PQTRANS_IDLE) {
+        if (idleKey_ == key && PQtransactionStatus(idle_) == PQTRANS_IDLE && StillOpen(idle_)) {
             conn_ = idle_;
             idle_ = nullptr;
             idleKey_.clear();
@@ -126,6 +175,14 @@ void TPgConnection::Connect()
         idle_ = nullptr;
         idleKey_.clear();
     }
+
+    const QString where = QStringLiteral("Cannot connect to database \"%1\" on %2:%3: ")
+                              .arg(database_, server_.isEmpty() ? QStringLiteral("local socket") : server_)
+                              .arg(port_);
+    if (RequiresTls(SSLOptions.Mode) && !PgIsNetworkHost(server_))
+        throw EPgError(where + QStringLiteral("the server must be given as a host name or an IP address; "
+                                              "a local socket (a folder, or no server at all) cannot use TLS"),
+                       QStringLiteral("08001"));
 
     const QByteArray host = server_.toUtf8();
     const QByteArray port = QByteArray::number(port_);
@@ -145,6 +202,10 @@ void TPgConnection::Connect()
     if (!pass.isEmpty())
         add("password", pass.constData());
     add("sslmode", SslModeName(SSLOptions.Mode));
+    const bool verifies = SSLOptions.Mode == smVerifyCA || SSLOptions.Mode == smVerifyFull;
+    const QByteArray rootCert = SSLOptions.RootCertFile.isEmpty() ? QByteArray(kSystemCAFile) : SSLOptions.RootCertFile.toUtf8();
+    if (verifies)
+        add("sslrootcert", rootCert.constData());
     add("connect_timeout", timeout.constData());
     if (Options.UseUnicode)
         add("client_encoding", "UTF8");
@@ -163,13 +224,13 @@ void TPgConnection::Connect()
     if (!c)
         throw EDatabaseError(QStringLiteral("Out of memory while connecting to the database"));
     if (PQstatus(c) != CONNECTION_OK) {
-        const QString msg = Utf8(PQerrorMessage(c));
+        QString msg = Utf8(PQerrorMessage(c));
         PQfinish(c);
-        throw EPgError(QStringLiteral("Cannot connect to database \"%1\" on %2:%3: %4")
-                           .arg(database_, server_.isEmpty() ? QStringLiteral("local socket") : server_)
-                           .arg(port_)
-                           .arg(msg),
-                       QStringLiteral("08001"));
+        if (verifies && msg.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+            msg += QStringLiteral("\nThe server's certificate was checked against the trusted certificates in %1%2.")
+                       .arg(QString::fromUtf8(rootCert),
+                            SSLOptions.Mode == smVerifyFull ? QStringLiteral(" and against the host name") : QString());
+        throw EPgError(where + msg, QStringLiteral("08001"));
     }
     if (!Options.UseUnicode)
         PQsetClientEncoding(c, "UTF8");

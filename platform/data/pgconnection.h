@@ -93,13 +93,25 @@ public:
 
     struct {
         TSSLMode Mode = smDisable;
+        // With smVerifyCA and smVerifyFull, the certificates the server's
+        // certificate must chain to: this PEM file, else the system's trusted
+        // certificates (kSystemCAFile). smVerifyFull also checks that the
+        // certificate names the host connected to.
+        QString RootCertFile;
     } SSLOptions;
+    static constexpr const char* kSystemCAFile = "/etc/ssl/certs/ca-certificates.crt";
     struct {
         bool DisconnectedMode = false;
         bool UseUnicode = false;
     } Options;
 
     bool Connected() const { return conn_ != nullptr; }
+    // Opens the connection, or takes the kept one after checking that the
+    // server has not closed it meanwhile (an idle-session timeout, a restart,
+    // a pooler): a closed one is replaced before anything is sent on it. A
+    // mode that requires TLS takes only a host name or an IP address as the
+    // server, never a local socket (a path or an empty server), over which
+    // libpq runs no TLS.
     void Connect();
     void Disconnect();  // closes the connection and drops an idle one too
 
@@ -138,6 +150,10 @@ private:
     int users_ = 0;
     int physicalConnects_ = 0;
 };
+
+// Whether `host` is one host name or one IP address (not a socket folder, not
+// a list of hosts).
+bool PgIsNetworkHost(const QString& host);
 
 // Raises EPgError when a value cannot be sent: libpq takes a text value up to
 // its first NUL character, and PostgreSQL text cannot hold one, so a value

@@ -61,6 +61,7 @@ protected:
     void InternalRefreshRecord(std::vector<TCell>& row) override;
     void InitNewRecord() override;
     bool PostsField(const TField* f) override;
+    void CheckFieldStored(const TField* f) override;
     std::vector<int> RowKeyColumns() const override;
     void Notification(TComponent* component, TOperation operation) override;
 

@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -225,6 +226,26 @@ bool TPgQuery::PostsField(const TField* f)
     return size_t(f->column) < t.column.size() && !t.column[size_t(f->column)].isEmpty();
 }
 
+void TPgQuery::CheckFieldStored(const TField* f)
+{
+    // A column the writes leave out (another table's, the same table's read
+    // through a second reference, an expression) would take the edit and lose
+    // it at the post. When the table cannot be worked out, the post itself
+    // refuses, so nothing is checked here.
+    if (ReadOnly || !connection_ || f->column < 0)
+        return;
+    const TableInfo* t = nullptr;
+    try {
+        t = &UpdateTable(false);
+    } catch (const EDatabaseError&) {
+        return;
+    }
+    if (size_t(f->column) < t->column.size() && t->column[size_t(f->column)].isEmpty())
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified: its value is not a column of table %2, where this "
+                                     "dataset's changes are written")
+                          .arg(f->FieldName, t->name));
+}
+
 std::vector<int> TPgQuery::RowKeyColumns() const
 {
     return table_ && table_->origins == ResultOrigins() ? table_->key : std::vector<int>{};
@@ -356,8 +377,19 @@ void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, st
     }
     if (written.empty())
         return;
-    // The row's values first, so that they alone also find the row.
-    const QString where = WhereForRow(t, oldRow, values);
+    // The row's values first, so that they alone also find the row. Found by
+    // its key, the row is written only while the columns being changed still
+    // hold what this session read: another session's change to one of them
+    // is never overwritten unseen, and changes to other columns merge.
+    // (Found by all its columns, the row already matches them all.)
+    QString where = WhereForRow(t, oldRow, values);
+    if (!t.key.empty())
+        for (size_t c : written) {
+            if (!Comparable(t.typeOid[c]) || std::find(t.key.begin(), t.key.end(), int(c)) != t.key.end())
+                continue;
+            values.push_back(CellParam(oldRow[c]));
+            where += QStringLiteral(" and %1 is not distinct from $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
+        }
     const size_t whereValues = values.size();
     QStringList sets;
     for (size_t c : written) {

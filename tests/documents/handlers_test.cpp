@@ -153,7 +153,8 @@ TEST_F(HandlersTest, AnEditedInvoiceWritesOnlyItsOwnRow)
     OpenList(dm->dsDocClientiFactCI, &kInvoice1);
     dm->dsDocClientiFactCI->Edit();
     dm->Component<TField>("dsDocClientiFactCIobs_txt")->SetAsWideString("Livrat parțial, restul în iunie");
-    dm->Component<TField>("dsDocClientiFactCIurl_awb_cl")->SetAsWideString("https://schimbat");
+    // The order's column, read through the self-join: no write stores it.
+    EXPECT_THROW(dm->Component<TField>("dsDocClientiFactCIurl_awb_cl")->SetAsWideString("https://schimbat"), EDatabaseError);
     dm->dsDocClientiFactCI->Post();
     EXPECT_EQ(DocValue(kInvoice1, "obs_txt"), "Livrat parțial, restul în iunie");
     EXPECT_TRUE(DocValue(kInvoice1, "url_awb_cl").isNull());

@@ -94,11 +94,11 @@ TEST_F(RereadTest, AFailedRereadSaysThePositionIsStored)
         TPgQuery* positions = dm->dsDocPozClientiAvzC;
         if (c.state == ListState::ConnectionLost) {
             OpenList(list, &doc);
-            // The connection breaks once the position is written, before the
+            // The connection breaks once the position is written, while the
             // document is read again.
             auto reread = positions->AfterPost;
             positions->AfterPost = [reread, pid = dmCon->conVux->BackendPid()](TDataSet* ds) {
-                testdb::Exec("vux1", "select pg_terminate_backend($1)", {QString::number(pid)});
+                testdb::TerminateDuringNextStatement kill("vux1", "doc", pid);
                 reread(ds);
             };
         } else {

@@ -151,8 +151,10 @@ TEST_F(LoginTest, ASuccessfulLoginFillsTheUserFieldsLogsOnceAndClosesEverything)
     EXPECT_EQ(mLogin->Button1->ModalResult(), mrOk);
     EXPECT_EQ(mLogin->Edit3->Text(), QString()) << "the password box is emptied";
     EXPECT_EQ(mLogin->Edit2->Text(), "ion");
-    for (TPgConnection* c : {dmCon->conVuxMob, dmCon->conVuxGen, dmCon->conVux})
-        EXPECT_EQ(c->SSLOptions.Mode, smRequire) << c->Name().toStdString();
+    for (TPgConnection* c : {dmCon->conVuxMob, dmCon->conVuxGen, dmCon->conVux}) {
+        EXPECT_EQ(c->SSLOptions.Mode, smVerifyFull) << c->Name().toStdString();
+        EXPECT_EQ(c->SSLOptions.RootCertFile, testdb::Server().caFile) << "the settings' [Database] CAFile";
+    }
     EXPECT_EQ(dmCon->conVux->Server(), "127.0.0.1");
     EXPECT_EQ(dmCon->conVux->Port(), testdb::Server().port);
     EXPECT_EQ(dmCon->conVux->Database(), "vux2");
@@ -351,7 +353,7 @@ public:
         EXPECT_EQ(FileExists(MemoryFile()), passed(1));
         // Step 2: the SSL modes.
         for (TPgConnection* con : {dmCon->conVuxMob, dmCon->conVuxGen, dmCon->conVux})
-            EXPECT_EQ(con->SSLOptions.Mode, passed(1) ? smRequire : smDisable) << con->Name().toStdString();
+            EXPECT_EQ(con->SSLOptions.Mode, passed(1) ? smVerifyFull : smDisable) << con->Name().toStdString();
         // Step 3.
         EXPECT_EQ(dmCon->glNumeFirma, passed(1) ? typedCompany : QString());
         // Step 5: conVux re-pointed.
@@ -396,7 +398,19 @@ const FailureCase kFailureCases[] = {
      "vuxmob.json"},
     {"the directory cannot be reached", 4, [](LoginTest*) { dmCon->conVuxMob->SetPort(1); }, "ion", "parola1",
      "Firma Doi", "Cannot connect"},
+    {"the directory's certificate is not trusted", 4,
+     [](LoginTest*) { dmCon->conVuxMob->SSLOptions.RootCertFile = testdb::FixturePath("other-ca.crt"); }, "ion",
+     "parola1", "Firma Doi", "certificate verify failed"},
     {"no directory row", 4, nullptr, "ion", "parola1", "Firma Trei", "Companie inexistenta"},
+    {"the company's server is a socket folder", 6,
+     [](LoginTest*) {
+         testdb::Exec("vux_mob", "update m_firma set ip = $1 where nume_firma = 'Firma Doi'",
+                      {qEnvironmentVariable("VDZ_TEST_PGSOCKET")});
+     },
+     "ion", "parola1", "Firma Doi", "must be given as a host name or an IP address"},
+    {"the company's server has another name than its certificate", 6,
+     [](LoginTest*) { Sql("vux_mob", "update m_firma set ip = 'localhost' where nume_firma = 'Firma Doi'"); }, "ion",
+     "parola1", "Firma Doi", "does not match host name \"localhost\""},
     {"wrong password", 6, nullptr, "ion", "parola2", "Firma Doi", "User, Password eronate"},
     {"the company database is missing", 6,
      [](LoginTest*) { Sql("vux_mob", "update m_firma set db_name = 'vux_nowhere' where nume_firma = 'Firma Doi'"); },
@@ -482,7 +496,7 @@ TEST_F(LoginTest, ARetryStartsAgainAtTheFirstStep)
     EXPECT_TRUE(ReadFile(MemoryFile()).contains("Firma Doi"));
     EXPECT_FALSE(ReadFile(MemoryFile()).contains("Firma Trei"));
     for (TPgConnection* c : {dmCon->conVuxMob, dmCon->conVuxGen, dmCon->conVux})
-        EXPECT_EQ(c->SSLOptions.Mode, smRequire) << c->Name().toStdString();
+        EXPECT_EQ(c->SSLOptions.Mode, smVerifyFull) << c->Name().toStdString();
     EXPECT_EQ(dmCon->glNumeFirma, "Firma Doi");
     EXPECT_EQ(mLogin->ModalResult(), mrOk);
 }

@@ -52,7 +52,8 @@ TEST_F(SettingsTest, ReadsEveryDocumentedKey)
         "[conVux]\nServer=10.0.0.5\nPort=5433\nDatabase=firma7\n"
         "[Account]\nUserName=svc\nPassword=s3cret\n"
         "[Login]\nServicePassword=svcpass\n"
-        "[Sounds]\nHost=files.example:8443\nCAFile=/etc/ssl/extra.pem\n");
+        "[Sounds]\nHost=files.example:8443\nCAFile=/etc/ssl/extra.pem\n"
+        "[Database]\nCAFile=/etc/ssl/firma-ca.pem\n");
     const TSettings& s = TSettings::Instance();
     EXPECT_EQ(s.FilePath(), path);
 
@@ -73,6 +74,7 @@ TEST_F(SettingsTest, ReadsEveryDocumentedKey)
     EXPECT_EQ(s.LoginServicePassword(), QStringLiteral("svcpass"));
     EXPECT_EQ(s.SoundsHost(), QStringLiteral("files.example:8443"));
     EXPECT_EQ(s.SoundsCAFile(), QStringLiteral("/etc/ssl/extra.pem"));
+    EXPECT_EQ(s.DatabaseCAFile(), QStringLiteral("/etc/ssl/firma-ca.pem"));
 }
 
 TEST_F(SettingsTest, MissingKeysAndMissingFileGiveTheDefaults)
@@ -97,6 +99,7 @@ TEST_F(SettingsTest, MissingKeysAndMissingFileGiveTheDefaults)
         EXPECT_TRUE(s.LoginServicePassword().isEmpty());
         EXPECT_TRUE(s.SoundsHost().isEmpty());
         EXPECT_TRUE(s.SoundsCAFile().isEmpty());
+        EXPECT_TRUE(s.DatabaseCAFile().isEmpty());
     }
 }
 
@@ -172,7 +175,7 @@ TEST_F(SettingsTest, ExampleFileSetsEveryKey)
         {"conVuxGen", "Server"}, {"conVuxGen", "Port"}, {"conVuxGen", "Database"},
         {"conVux", "Server"},    {"conVux", "Port"},    {"conVux", "Database"},
         {"Account", "UserName"}, {"Account", "Password"}, {"Login", "ServicePassword"},
-        {"Sounds", "Host"},      {"Sounds", "CAFile"},
+        {"Sounds", "Host"},      {"Sounds", "CAFile"},    {"Database", "CAFile"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(std::string(k[0]) + "/" + k[1]);

@@ -56,8 +56,10 @@ TEST_F(JoinedWrite, OnlyTheUpdateTablesOwnColumnsAreWritten)
     EXPECT_EQ(q->FieldByName("url_awb_cl")->AsWideString(), "https://awb/comanda-1");
     q->Edit();
     q->FieldByName("partener")->SetAsWideString("Ion Ţepeş");
-    q->FieldByName("url_awb_cl")->SetAsWideString("https://awb/alta");  // the order's column, read through the self-join
-    q->FieldByName("data_livrare")->SetAsWideString("2030-01-01");      // an expression named like a column of doc
+    // The order's column read through the self-join, and an expression named
+    // like a column of doc: no write would store them, so they take no edit.
+    EXPECT_THROW(q->FieldByName("url_awb_cl")->SetAsWideString("https://awb/alta"), EDatabaseError);
+    EXPECT_THROW(q->FieldByName("data_livrare")->SetAsWideString("2030-01-01"), EDatabaseError);
     q->Post();
     EXPECT_EQ(Value("select partener from t_md.doc where nr_doc = 'F1'"), "Ion Ţepeş");
     EXPECT_TRUE(Value("select url_awb_cl from t_md.doc where nr_doc = 'F1'").isNull()) << "never into the invoice's row";
@@ -71,7 +73,7 @@ TEST_F(JoinedWrite, OnlyTheUpdateTablesOwnColumnsAreWritten)
     q->FieldByName("tip_doc")->SetAsWideString("FactCI");
     q->FieldByName("nr_doc")->SetAsWideString("F2");
     q->FieldByName("operator")->SetAsWideString("Ştefan");
-    q->FieldByName("url_awb_cl")->SetAsWideString("https://awb/f2");
+    EXPECT_THROW(q->FieldByName("url_awb_cl")->SetAsWideString("https://awb/f2"), EDatabaseError);
     q->Post();
     EXPECT_EQ(Value("select operator || '|' || coalesce(url_awb_cl, '-') from t_md.doc where nr_doc = 'F2'"), "Ştefan|-");
     q->Delete();
@@ -129,13 +131,14 @@ TEST_F(JoinedWrite, TheRowIsFoundByTheTablesKey)
                       "insert into t_md.fara_cheie values ('A', 'întâi');");
     // The unique key of non-null columns finds the row though another user
     // changed one of its other columns; the all-columns rule would not.
-    auto q = Query(con.get(), {"select cod, nota, upper(nota) as mare from t_md.uk order by cod"});
+    auto q = Query(con.get(), {"select cod, nota, alt, upper(nota) as mare from t_md.uk order by cod"});
     q->Open();
-    testdb::Exec(kDb, "update t_md.uk set nota = 'schimbat' where cod = 'A'");
+    testdb::Exec(kDb, "update t_md.uk set alt = 5 where cod = 'A'");
     q->Edit();
     q->FieldByName("nota")->SetAsWideString("al meu");
     q->Post();
     EXPECT_EQ(Value("select string_agg(cod || '=' || nota, ',' order by cod) from t_md.uk"), "A=al meu,B=doi");
+    testdb::Exec(kDb, "update t_md.uk set alt = 1 where cod = 'A'");
 
     // A unique key on a nullable column is no key: without a key, every
     // column of the table must still match.

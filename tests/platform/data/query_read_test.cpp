@@ -282,15 +282,13 @@ TEST_F(QueryRead, DatabaseNameIsNeverAConnectionString)
     }
 }
 
-TEST_F(QueryRead, BrokenConnectionIsDroppedAndTheNextOpenReconnects)
+TEST_F(QueryRead, AConnectionTheServerEndedIsReplacedAndTheRefreshWorks)
 {
     auto q = Query(con.get(), {"select pg_backend_pid() as pid"});
     q->Open();
     const int pid = q->FieldByName("pid")->AsInteger();
-    testdb::Exec(kDb, "select pg_terminate_backend($1::int)", {QString::number(pid)});
-    EXPECT_THROW(q->Refresh(), EDatabaseError);
-    q->Close();
-    q->Open();
+    testdb::TerminateBackend(pid);
+    EXPECT_NO_THROW(q->Refresh());
     EXPECT_NE(q->FieldByName("pid")->AsInteger(), pid);
 }
 

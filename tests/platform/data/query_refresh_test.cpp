@@ -8,6 +8,7 @@
 #include <libpq-events.h>
 
 #include <functional>
+#include <optional>
 
 using namespace datatest;
 
@@ -139,6 +140,7 @@ TEST_F(QueryRefresh, HoldsOneResultAtItsPeakAndNoneOnceClosed)
 
 TEST_F(QueryRefresh, AFailedRefreshRaisesClosesTheQueryAndTheNextSearchWorks)
 {
+    std::optional<testdb::TerminateDuringNextStatement> kill;
     struct Case {
         const char* name;
         std::function<void(TPgConnection*)> breakIt, mendIt;
@@ -148,9 +150,9 @@ TEST_F(QueryRefresh, AFailedRefreshRaisesClosesTheQueryAndTheNextSearchWorks)
         {"the table renamed away",
          [](TPgConnection*) { testdb::Exec(kDb, "alter table log_cron rename to log_cron_away"); },
          [](TPgConnection*) { testdb::Exec(kDb, "alter table log_cron_away rename to log_cron"); }, "42P01", true},
-        {"the connection killed",
-         [](TPgConnection* c) { testdb::Exec(kDb, "select pg_terminate_backend($1::int)", {QString::number(c->BackendPid())}); },
-         [](TPgConnection*) {}, nullptr, false},
+        {"the connection killed during the refresh",
+         [&kill](TPgConnection* c) { kill.emplace(kDb, "log_cron", c->BackendPid()); },
+         [&kill](TPgConnection*) { kill.reset(); }, nullptr, false},
         {"a declared column dropped",
          [](TPgConnection*) { testdb::Exec(kDb, "alter table log_cron rename column aplic to aplicatie"); },
          [](TPgConnection*) { testdb::Exec(kDb, "alter table log_cron rename column aplicatie to aplic"); }, nullptr, true},
