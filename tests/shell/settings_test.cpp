@@ -20,14 +20,19 @@ namespace {
 // settings are read again from whatever the environment named before.
 class SettingsTest : public ::testing::Test {
 protected:
+    // Writes the file and reads it as the settings.
     QString Write(const QByteArray& text)
     {
-        const QString path = dir_.filePath(QStringLiteral("test.ini"));
+        const QString path = WriteFile(QStringLiteral("test.ini"), text);
+        Use(path);
+        return path;
+    }
+    QString WriteFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = dir_.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
-        f.close();
-        Use(path);
         return path;
     }
     void Use(const QString& path)
@@ -173,11 +178,7 @@ TEST_F(SettingsTest, UnknownKeysAndBadPortsAreRefused)
     Write("[Account]\nPassword=before\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir_.filePath(QStringLiteral("bad.ini"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.text);
-        f.close();
+        const QString path = WriteFile(QStringLiteral("bad.ini"), c.text);
         env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(path));
         try {
             TSettings::Instance().Reload();
@@ -239,11 +240,7 @@ TEST_F(SettingsTest, ReadInPlaceWithoutATemporaryCopy)
 TEST_F(SettingsTest, ADuplicateKeyIsRefused)
 {
     Write("[Account]\nPassword=first\n");
-    const QString path = dir_.filePath(QStringLiteral("dup.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Account]\nPassword=first\nPassword=second\n");
-    f.close();
+    const QString path = WriteFile(QStringLiteral("dup.ini"), "[Account]\nPassword=first\nPassword=second\n");
     env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(path));
     try {
         TSettings::Instance().Reload();

@@ -176,10 +176,15 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsAnError)
 // never shows the value (it may be a password).
 TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
 {
+    auto utf16 = [](QStringConverter::Encoding e, bool bom) {
+        QStringEncoder enc(e, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(enc(QStringLiteral("[Account]\r\nPassword=secret\r\n")));
+    };
+    const char* const utf16Reason = "is UTF-16 text (what a Windows editor calls \"Unicode\"): save it as UTF-8";
     struct Case {
         const char* name;
         QByteArray text;
-        int line;
+        int line;  // 0: the file as a whole
         const char* reason;
     } cases[] = {
         {"duplicate key", "[Account]\nPassword=secret1\nUserName=u\nPassword=secret2\n", 4, "given twice"},
@@ -205,6 +210,13 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
         {"section name ending in Windows-1250", "[Set\xE3]\nK=v\n", 1, "not UTF-8"},
         {"key ending in Latin-1", "[Account]\nParol\xE9=v\n", 2, "not UTF-8"},
         {"NUL byte", QByteArray("[Account]\nPassword=sec") + '\0' + "ret\n", 2, "NUL"},
+        // Saved as UTF-16 (a Windows editor's "Unicode"): named as such, not
+        // as a line holding NUL bytes.
+        {"UTF-16 little-endian with BOM", utf16(QStringConverter::Utf16LE, true), 0, utf16Reason},
+        {"UTF-16 big-endian with BOM", utf16(QStringConverter::Utf16BE, true), 0, utf16Reason},
+        {"UTF-16 little-endian without BOM", utf16(QStringConverter::Utf16LE, false), 0, utf16Reason},
+        {"UTF-16 big-endian without BOM", utf16(QStringConverter::Utf16BE, false), 0, utf16Reason},
+        {"a UTF-16 BOM alone", QByteArray("\xFF\xFE"), 0, utf16Reason},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +227,8 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
         } catch (const EIniFileError& e) {
             const QString m = e.Message();
             EXPECT_TRUE(m.contains(path)) << e.what();
-            EXPECT_TRUE(m.contains(QStringLiteral("line %1:").arg(c.line))) << e.what();
+            if (c.line > 0)
+                EXPECT_TRUE(m.contains(QStringLiteral("line %1:").arg(c.line))) << e.what();
             EXPECT_TRUE(m.contains(QLatin1String(c.reason))) << e.what();
             EXPECT_FALSE(m.contains(QLatin1String("secret"))) << e.what();
             EXPECT_EQ(e.ClassName(), "EIniFileError");
@@ -223,38 +236,9 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
     }
 }
 
-// A file saved as UTF-16 is named as such, not as a line holding NUL bytes.
-TEST_F(IniFileTest, Utf16FilesAreNamedAsSuch)
+// A NUL byte in a UTF-8 file is that, not UTF-16.
+TEST_F(IniFileTest, ANulByteIsNamed)
 {
-    const QString body = QStringLiteral("[Account]\r\nPassword=secret\r\n");
-    auto utf16 = [&](QStringConverter::Encoding e, bool bom) {
-        QStringEncoder enc(e, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        return QByteArray(enc(body));
-    };
-    struct Case {
-        const char* name;
-        QByteArray text;
-    } cases[] = {
-        {"little-endian with BOM", utf16(QStringConverter::Utf16LE, true)},
-        {"big-endian with BOM", utf16(QStringConverter::Utf16BE, true)},
-        {"little-endian without BOM", utf16(QStringConverter::Utf16LE, false)},
-        {"big-endian without BOM", utf16(QStringConverter::Utf16BE, false)},
-        {"BOM only", QByteArray("\xFF\xFE")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = Write(c.text);
-        try {
-            TIniFile ini(path);
-            ADD_FAILURE() << "no error";
-        } catch (const EIniFileError& e) {
-            EXPECT_TRUE(e.Message().contains(path)) << e.what();
-            EXPECT_TRUE(e.Message().contains(QLatin1String("UTF-16"))) << e.what();
-            EXPECT_TRUE(e.Message().contains(QLatin1String("save it as UTF-8"))) << e.what();
-            EXPECT_FALSE(e.Message().contains(QLatin1String("NUL"))) << e.what();
-        }
-    }
-    // A NUL byte in a UTF-8 file is still that.
     try {
         TIniFile::FromText(QByteArray("[A]\nK=a") + '\0' + "b\n", "mem");
         ADD_FAILURE() << "no error";
