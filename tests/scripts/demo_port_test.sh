@@ -35,10 +35,15 @@ first=$PORT
 echo "first run: port $first"
 
 # A client is connected when the server dies (killed, every process of it).
-python3 - "$first" >"$T/client.out" 2>&1 <<'PY' &
-import socket, sys
+# It asks for TLS and waits for the answer, so that a server process holds
+# its connection before the kill.
+python3 - "$first" "$T/connected" >"$T/client.out" 2>&1 <<'PY' &
+import socket, struct, sys
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
 s.settimeout(60)
+s.sendall(struct.pack("!ii", 8, 80877103))  # SSLRequest
+if s.recv(1) == b"S":
+    open(sys.argv[2], "w").close()
 try:
     s.recv(1)
 except OSError:
@@ -46,7 +51,11 @@ except OSError:
 s.close()
 PY
 pids+=($!)
-sleep 0.5
+for _ in $(seq 100); do
+  [[ -e $T/connected ]] && break
+  sleep 0.1
+done
+[[ -e $T/connected ]] || fail "the client did not get the server's answer: $(cat "$T/client.out")"
 master=$(head -n 1 "$PGDATA/postmaster.pid")
 children=$(pgrep -P "$master" || true)
 # shellcheck disable=SC2086
