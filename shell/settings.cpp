@@ -1,5 +1,59 @@
 #include "shell/settings.h"
 
+#include <algorithm>
+
+namespace {
+
+enum class TKeyKind { Text, Port };
+
+// Every key of the settings file, section by section: the reader refuses any
+// other. A new key is one more line here (and its accessor below).
+const struct {
+    const char* section;
+    const char* key;
+    TKeyKind kind = TKeyKind::Text;
+} kKeys[] = {
+    {"conVuxMob", "Server"},
+    {"conVuxMob", "Port", TKeyKind::Port},
+    {"conVuxMob", "Database"},
+    {"conVuxGen", "Server"},
+    {"conVuxGen", "Port", TKeyKind::Port},
+    {"conVuxGen", "Database"},
+    {"conVux", "Server"},
+    {"conVux", "Port", TKeyKind::Port},
+    {"conVux", "Database"},
+    {"Account", "UserName"},
+    {"Account", "Password"},
+    {"Database", "CAFile"},
+    {"Login", "ServicePassword"},
+    {"Sounds", "Host"},
+    {"Sounds", "CAFile"},
+};
+
+constexpr int kDefaultPort = 5432;
+
+// The sections and their keys, in the table's order.
+QList<TIniSection> KnownSections()
+{
+    QList<TIniSection> sections;
+    for (const auto& k : kKeys) {
+        const QString name = QString::fromLatin1(k.section), key = QString::fromLatin1(k.key);
+        auto s = std::find_if(sections.begin(), sections.end(), [&](const TIniSection& t) { return t.Name == name; });
+        if (s == sections.end())
+            s = sections.insert(sections.end(), TIniSection{name, {}});
+        if (!s->Keys.contains(key))
+            s->Keys << key;
+    }
+    return sections;
+}
+
+int Port(const TIniFile& ini, const QString& section)
+{
+    return ini.IntValue(section, QStringLiteral("Port"), kDefaultPort, 1, 65535);
+}
+
+}  // namespace
+
 TSettings& TSettings::Instance()
 {
     static TSettings s;
@@ -11,9 +65,31 @@ TSettings::TSettings()
     Reload();
 }
 
+TSettingsLookup TSettings::Lookup()
+{
+    return FindSettingsFile("VODODODIZO_SETTINGS", QStringLiteral("vOdoDodizo"), QStringLiteral("vOdoDodizo.ini"));
+}
+
 void TSettings::Reload()
 {
-    ini_ = TIniFile(SettingsFilePath("VODODODIZO_SETTINGS", QStringLiteral("vOdoDodizo.ini")));
+    const TSettingsLookup where = Lookup();
+    if (where.Found.isEmpty()) {
+        QString text = QStringLiteral("No settings file was found. The program looked for it here, in this order:");
+        for (const QString& p : where.Looked)
+            text += QStringLiteral("\n  ") + p;
+        if (qEnvironmentVariableIsEmpty("VODODODIZO_SETTINGS"))
+            text += QStringLiteral("\nPut the file in one of these places, or name it in the environment variable "
+                                   "VODODODIZO_SETTINGS.");
+        else
+            text += QStringLiteral(" (named by the environment variable VODODODIZO_SETTINGS)");
+        throw EIniFileError(text);
+    }
+    TIniFile ini(where.Found);
+    ini.CheckKnown(KnownSections());
+    for (const auto& k : kKeys)
+        if (k.kind == TKeyKind::Port)
+            Port(ini, QString::fromLatin1(k.section));
+    ini_ = std::move(ini);
 }
 
 QString TSettings::Value(const QString& section, const QString& key, const QString& def) const
@@ -25,7 +101,7 @@ TConnectionSettings TSettings::Connection(const QString& section, const QString&
 {
     TConnectionSettings c;
     c.Server = ini_.Value(section, QStringLiteral("Server"));
-    c.Port = ini_.IntValue(section, QStringLiteral("Port"), 5432);
+    c.Port = Port(ini_, section);
     c.Database = ini_.Value(section, QStringLiteral("Database"), defaultDatabase);
     return c;
 }

@@ -1,7 +1,10 @@
 // The program's deployment settings and the names it gives itself. The
-// settings file is the one named by the environment variable
-// VODODODIZO_SETTINGS, else vOdoDodizo.ini beside the executable; its syntax
-// is that of TIniFile (platform/rtl/settings.h).
+// settings file is the first of: the file named by the environment variable
+// VODODODIZO_SETTINGS; $XDG_CONFIG_HOME/vOdoDodizo/vOdoDodizo.ini;
+// vOdoDodizo/vOdoDodizo.ini in each folder of $XDG_CONFIG_DIRS;
+// vOdoDodizo.ini beside the executable (FindSettingsFile in
+// platform/rtl/settings.h). Its syntax is that of TIniFile; the keys it may
+// hold are those of the table in settings.cpp.
 #pragma once
 
 #include "platform/rtl/settings.h"
@@ -17,15 +20,20 @@ struct TConnectionSettings {
 class TSettings {
 public:
     static TSettings& Instance();
-    // Reads the file again (tests point the environment at another file).
-    // Raises EIniFileError for a file that breaks the rules; the values read
-    // before stay then.
+    // Looks for the file and reads it again (tests point the environment at
+    // another file). Raises EIniFileError when no file is found (listing the
+    // places looked at), and for a file that breaks the rules, holds a
+    // section or key the program does not read, or a port that is not a
+    // number from 1 to 65535; the values read before stay then.
     void Reload();
+    // Where the file is looked for, and the one found.
+    static TSettingsLookup Lookup();
     QString FilePath() const { return ini_.FileName(); }
 
     QString Value(const QString& section, const QString& key, const QString& def = QString()) const;
 
-    // [conVuxMob], [conVuxGen], [conVux]: Server, Port (default 5432), Database.
+    // [conVuxMob], [conVuxGen], [conVux]: Server, Port (default 5432; empty
+    // counts as not given), Database.
     TConnectionSettings Connection(const QString& section, const QString& defaultDatabase) const;
     QString AccountUserName() const;       // [Account] UserName, default "vux"
     QString AccountPassword() const;       // [Account] Password, none by default

@@ -5,6 +5,7 @@
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,14 +20,19 @@ namespace {
 // settings are read again from whatever the environment named before.
 class SettingsTest : public ::testing::Test {
 protected:
+    // Writes the file and reads it as the settings.
     QString Write(const QByteArray& text)
     {
-        const QString path = dir_.filePath(QStringLiteral("test.ini"));
+        const QString path = WriteFile(QStringLiteral("test.ini"), text);
+        Use(path);
+        return path;
+    }
+    QString WriteFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = dir_.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
-        f.close();
-        Use(path);
         return path;
     }
     void Use(const QString& path)
@@ -77,21 +83,18 @@ TEST_F(SettingsTest, ReadsEveryDocumentedKey)
     EXPECT_EQ(s.DatabaseCAFile(), QStringLiteral("/etc/ssl/firma-ca.pem"));
 }
 
-TEST_F(SettingsTest, MissingKeysAndMissingFileGiveTheDefaults)
+TEST_F(SettingsTest, MissingKeysGiveTheDefaults)
 {
-    for (const bool fileExists : {true, false}) {
-        SCOPED_TRACE(fileExists ? "file without the keys" : "no file");
-        if (fileExists)
-            Write("[conVux]\nServer=only.server\n");
-        else
-            Use(dir_.filePath(QStringLiteral("absent.ini")));
+    for (const char* text : {"[conVux]\nServer=only.server\n", "[conVux]\nServer=only.server\nPort=\n"}) {
+        SCOPED_TRACE(text);
+        Write(text);
         const TSettings& s = TSettings::Instance();
         const TConnectionSettings mob = s.Connection(QStringLiteral("conVuxMob"), QStringLiteral("vux_mob"));
         EXPECT_EQ(mob.Port, 5432);
         EXPECT_EQ(mob.Database, QStringLiteral("vux_mob"));
         EXPECT_TRUE(mob.Server.isEmpty());
         const TConnectionSettings vux = s.Connection(QStringLiteral("conVux"), QStringLiteral("vux1"));
-        EXPECT_EQ(vux.Server, fileExists ? QStringLiteral("only.server") : QString());
+        EXPECT_EQ(vux.Server, QStringLiteral("only.server"));
         EXPECT_EQ(vux.Port, 5432);
         EXPECT_EQ(vux.Database, QStringLiteral("vux1"));
         EXPECT_EQ(s.AccountUserName(), QStringLiteral("vux"));
@@ -100,6 +103,97 @@ TEST_F(SettingsTest, MissingKeysAndMissingFileGiveTheDefaults)
         EXPECT_TRUE(s.SoundsHost().isEmpty());
         EXPECT_TRUE(s.SoundsCAFile().isEmpty());
         EXPECT_TRUE(s.DatabaseCAFile().isEmpty());
+    }
+}
+
+// Without a settings file the program has no server to talk to: the error
+// lists every place looked at, in order, and the values read before stay.
+TEST_F(SettingsTest, NoFileFoundListsThePlacesLookedAt)
+{
+    Write("[Sounds]\nHost=kept.example\n");
+    const QString exeFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vOdoDodizo.ini"));
+    ASSERT_FALSE(QFile::exists(exeFile));
+    struct Case {
+        const char* name;
+        bool named;
+        QStringList places;
+    } cases[] = {
+        {"the named file is missing", true, {dir_.filePath(QStringLiteral("absent.ini"))}},
+        {"nowhere",
+         false,
+         {dir_.filePath(QStringLiteral("home-cfg/vOdoDodizo/vOdoDodizo.ini")),
+          dir_.filePath(QStringLiteral("sys1/vOdoDodizo/vOdoDodizo.ini")),
+          dir_.filePath(QStringLiteral("sys2/vOdoDodizo/vOdoDodizo.ini")), exeFile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.named)
+            env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(c.places[0]));
+        else
+            env_.emplace("VODODODIZO_SETTINGS", nullptr);
+        testdb::ScopedEnv home("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home-cfg"))));
+        testdb::ScopedEnv dirs("XDG_CONFIG_DIRS", QFile::encodeName(dir_.filePath(QStringLiteral("sys1")) + ":" +
+                                                                    dir_.filePath(QStringLiteral("sys2"))));
+        EXPECT_EQ(TSettings::Lookup().Looked, c.places);
+        try {
+            TSettings::Instance().Reload();
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileError& e) {
+            const QStringList lines = e.Message().split(QLatin1Char('\n'));
+            ASSERT_GE(lines.size(), c.places.size() + 1) << e.what();
+            EXPECT_EQ(lines[0], "No settings file was found. The program looked for it here, in this order:");
+            QStringList places;
+            for (const QString& p : c.places)
+                places << QStringLiteral("  ") + p;
+            if (c.named)
+                places.last() += QStringLiteral(" (named by the environment variable VODODODIZO_SETTINGS)");
+            else
+                places << QStringLiteral("Put the file in one of these places, or name it in the environment "
+                                         "variable VODODODIZO_SETTINGS.");
+            EXPECT_EQ(lines.mid(1), places);
+        }
+        EXPECT_EQ(TSettings::Instance().SoundsHost(), QStringLiteral("kept.example"));
+    }
+}
+
+// What people write by mistake is refused by line, naming the key and never
+// showing the value: a key in the wrong case, a misspelt one, one in a
+// section the program does not read, a port that is not a port.
+TEST_F(SettingsTest, UnknownKeysAndBadPortsAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int line;
+        const char* mentions;
+    } cases[] = {
+        {"password in lower case", "[Account]\nUserName=u\npassword=secret\n", 3,
+         "no key password in [Account]; that section takes UserName, Password"},
+        {"a misspelt key", "[conVux]\nServer=h\nDatabse=secret\n", 3, "that section takes Server, Port, Database"},
+        {"a key of another section", "[Login]\nPassword=secret\n", 2, "that section takes ServicePassword"},
+        {"an unknown section", "[Acount]\nPassword=secret\n", 1, "no section [Acount]"},
+        {"letters", "[conVux]\nPort=secret\n", 2, "Port in [conVux]"},
+        {"digits and a letter", "[conVuxMob]\nPort=5432x\n", 2, "Port in [conVuxMob]"},
+        {"zero", "[conVuxGen]\nServer=h\nPort=0\n", 3, "from 1 to 65535"},
+        {"too big", "[conVux]\nPort=65536\n", 2, "from 1 to 65535"},
+        {"negative", "[conVux]\nPort=-5432\n", 2, "from 1 to 65535"},
+    };
+    Write("[Account]\nPassword=before\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("bad.ini"), c.text);
+        env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(path));
+        try {
+            TSettings::Instance().Reload();
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The settings file %1, line %2:").arg(path).arg(c.line)))
+                << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.mentions))) << e.what();
+            EXPECT_FALSE(e.Message().contains(QLatin1String("secret"))) << e.what();
+            EXPECT_FALSE(e.Message().contains(QLatin1String("5432x"))) << e.what();
+        }
+        EXPECT_EQ(TSettings::Instance().AccountPassword(), QStringLiteral("before")) << "the values read before stay";
     }
 }
 
@@ -149,11 +243,7 @@ TEST_F(SettingsTest, ReadInPlaceWithoutATemporaryCopy)
 TEST_F(SettingsTest, ADuplicateKeyIsRefused)
 {
     Write("[Account]\nPassword=first\n");
-    const QString path = dir_.filePath(QStringLiteral("dup.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Account]\nPassword=first\nPassword=second\n");
-    f.close();
+    const QString path = WriteFile(QStringLiteral("dup.ini"), "[Account]\nPassword=first\nPassword=second\n");
     env_.emplace("VODODODIZO_SETTINGS", QFile::encodeName(path));
     try {
         TSettings::Instance().Reload();
@@ -187,11 +277,12 @@ TEST_F(SettingsTest, ExampleFileSetsEveryKey)
     EXPECT_FALSE(s.LoginServicePassword().isEmpty());
 }
 
-TEST_F(SettingsTest, PortThatIsNotANumberFallsBackTo5432)
+TEST_F(SettingsTest, PortsFromOneTo65535)
 {
-    Write("[conVux]\nPort=fivefourthreetwo\n[conVuxMob]\nPort= 6000 \n");
-    EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVux"), QStringLiteral("vux1")).Port, 5432);
+    Write("[conVux]\nPort=1\n[conVuxMob]\nPort= 6000 \n[conVuxGen]\nPort=65535\n");
+    EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVux"), QStringLiteral("vux1")).Port, 1);
     EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVuxMob"), QStringLiteral("vux_mob")).Port, 6000);
+    EXPECT_EQ(TSettings::Instance().Connection(QStringLiteral("conVuxGen"), QStringLiteral("vux_gen")).Port, 65535);
 }
 
 TEST_F(SettingsTest, ReloadPicksUpAChangedFile)

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QCoreApplication>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,15 +112,42 @@ TEST_F(IniFileTest, Utf8WithAndWithoutAByteOrderMark)
     EXPECT_EQ(TIniFile::FromText("\xEF\xBB\xBF[A]\nK=v\n", "mem").Value("A", "K"), "v");
 }
 
+// Whole numbers: decimal digits with an optional minus sign and nothing else.
+// An empty or missing value gives the default; anything else is refused by
+// line, without showing the value.
 TEST_F(IniFileTest, IntegerValues)
 {
-    const TIniFile ini(Write("[S]\nPort=6432\nSpaced= 6000 \nWord=fivefourthreetwo\nEmpty=\nBig=99999999999\n"));
-    EXPECT_EQ(ini.IntValue("S", "Port", 1), 6432);
-    EXPECT_EQ(ini.IntValue("S", "Spaced", 1), 6000);
-    EXPECT_EQ(ini.IntValue("S", "Word", 1), 1);
-    EXPECT_EQ(ini.IntValue("S", "Empty", 1), 1);
-    EXPECT_EQ(ini.IntValue("S", "Big", 1), 1);
-    EXPECT_EQ(ini.IntValue("S", "Missing", 1), 1);
+    struct Good {
+        const char* value;
+        int expected;
+    } good[] = {{"6432", 6432}, {" 6000 ", 6000}, {"\"6001\"", 6001}, {"", 1}, {"-7", -7}, {"0", 0}, {"007", 7}};
+    for (const Good& c : good) {
+        SCOPED_TRACE(c.value);
+        const TIniFile ini(Write(QByteArray("[S]\nOther=x\nPort=") + c.value + "\n"));
+        EXPECT_EQ(ini.IntValue("S", "Port", 1), c.expected);
+    }
+    EXPECT_EQ(TIniFile::FromText("[S]\n", "mem").IntValue("S", "Port", 1), 1);
+    EXPECT_EQ(TIniFile::FromText("[S]\nPort=65535\n", "mem").IntValue("S", "Port", 1, 1, 65535), 65535);
+
+    for (const char* value : {"abc", "5432x", "54 32", "+5432", "0x10", "5e3", "-", "99999999999", "\xEF\xBC\x95",
+                              "\" 6000\""}) {
+        SCOPED_TRACE(value);
+        const QString path = Write(QByteArray("[S]\nOther=x\nPort=") + value + "\n");
+        try {
+            TIniFile(path).IntValue("S", "Port", 1);
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The settings file %1, line 3:").arg(path))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1String("Port"))) << e.what();
+            if (qstrlen(value) > 2)  // "-" is in the message's range
+                EXPECT_FALSE(e.Message().contains(QString::fromUtf8(value).trimmed().remove('"'))) << e.what();
+        }
+    }
+    for (const char* value : {"0", "65536", "-1"}) {
+        SCOPED_TRACE(value);
+        const TIniFile ini = TIniFile::FromText(QByteArray("[S]\nPort=") + value + "\n", "mem");
+        EXPECT_THROW(ini.IntValue("S", "Port", 5432, 1, 65535), EIniFileError);
+    }
 }
 
 TEST_F(IniFileTest, AMissingFileHoldsNoValues)
@@ -146,10 +176,15 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsAnError)
 // never shows the value (it may be a password).
 TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
 {
+    auto utf16 = [](QStringConverter::Encoding e, bool bom) {
+        QStringEncoder enc(e, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(enc(QStringLiteral("[Account]\r\nPassword=secret\r\n")));
+    };
+    const char* const utf16Reason = "is UTF-16 text (what a Windows editor calls \"Unicode\"): save it as UTF-8";
     struct Case {
         const char* name;
         QByteArray text;
-        int line;
+        int line;  // 0: the file as a whole
         const char* reason;
     } cases[] = {
         {"duplicate key", "[Account]\nPassword=secret1\nUserName=u\nPassword=secret2\n", 4, "given twice"},
@@ -166,7 +201,22 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
         {"text after a section", "[Account] ; comment\n", 1, "after the section"},
         {"empty section name", "[ ]\n", 1, "without a name"},
         {"not UTF-8", "[Account]\nUserName=u\nPassword=s\xE9\x63ret\n", 3, "not UTF-8"},
+        // A value, key or section name that ends in a byte that is not UTF-8
+        // (Windows-1250 "parolă", Latin-1 "café") or in a character cut short.
+        {"Windows-1250 at a value's end", "[Account]\nPassword=secretparol\xE3\n", 2, "not UTF-8"},
+        {"Latin-1 at a value's end", "[Account]\nPassword=secretcaf\xE9\r\n", 2, "not UTF-8"},
+        {"cut-short character at the file's end", "[Account]\nPassword=secret\xC8", 2, "not UTF-8"},
+        {"quoted value ending in Latin-1", "[Account]\nPassword=\"secretcaf\xE9\"\n", 2, "not UTF-8"},
+        {"section name ending in Windows-1250", "[Set\xE3]\nK=v\n", 1, "not UTF-8"},
+        {"key ending in Latin-1", "[Account]\nParol\xE9=v\n", 2, "not UTF-8"},
         {"NUL byte", QByteArray("[Account]\nPassword=sec") + '\0' + "ret\n", 2, "NUL"},
+        // Saved as UTF-16 (a Windows editor's "Unicode"): named as such, not
+        // as a line holding NUL bytes.
+        {"UTF-16 little-endian with BOM", utf16(QStringConverter::Utf16LE, true), 0, utf16Reason},
+        {"UTF-16 big-endian with BOM", utf16(QStringConverter::Utf16BE, true), 0, utf16Reason},
+        {"UTF-16 little-endian without BOM", utf16(QStringConverter::Utf16LE, false), 0, utf16Reason},
+        {"UTF-16 big-endian without BOM", utf16(QStringConverter::Utf16BE, false), 0, utf16Reason},
+        {"a UTF-16 BOM alone", QByteArray("\xFF\xFE"), 0, utf16Reason},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +227,8 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
         } catch (const EIniFileError& e) {
             const QString m = e.Message();
             EXPECT_TRUE(m.contains(path)) << e.what();
-            EXPECT_TRUE(m.contains(QStringLiteral("line %1:").arg(c.line))) << e.what();
+            if (c.line > 0)
+                EXPECT_TRUE(m.contains(QStringLiteral("line %1:").arg(c.line))) << e.what();
             EXPECT_TRUE(m.contains(QLatin1String(c.reason))) << e.what();
             EXPECT_FALSE(m.contains(QLatin1String("secret"))) << e.what();
             EXPECT_EQ(e.ClassName(), "EIniFileError");
@@ -185,23 +236,121 @@ TEST_F(IniFileTest, RefusedLinesNameFileAndLine)
     }
 }
 
-// Without the variable the file is the named one beside the executable, not
-// in the current folder, even before any application object exists (as in
-// this test program).
-TEST_F(IniFileTest, SettingsFilePathFromTheVariableElseBesideTheExecutable)
+// A NUL byte in a UTF-8 file is that, not UTF-16.
+TEST_F(IniFileTest, ANulByteIsNamed)
 {
-    {
-        testdb::ScopedEnv env("VDZ_TEST_SETTINGS_FILE", "/etc/some/where.ini");
-        EXPECT_EQ(SettingsFilePath("VDZ_TEST_SETTINGS_FILE", "prog.ini"), "/etc/some/where.ini");
+    try {
+        TIniFile::FromText(QByteArray("[A]\nK=a") + '\0' + "b\n", "mem");
+        ADD_FAILURE() << "no error";
+    } catch (const EIniFileError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("line 2: the line holds a NUL byte"))) << e.what();
     }
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        testdb::ScopedEnv env("VDZ_TEST_SETTINGS_FILE", value);
-        const QString oldCwd = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-        const QString path = SettingsFilePath("VDZ_TEST_SETTINGS_FILE", "prog.ini");
-        ASSERT_TRUE(QDir::setCurrent(oldCwd));
-        const QString exeDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-        EXPECT_EQ(path, QDir(exeDir).filePath("prog.ini"));
+}
+
+// With the sections and keys a program reads, any other is refused at its
+// line, naming it and what its section takes. Names are case-sensitive.
+TEST_F(IniFileTest, UnknownSectionsAndKeysAreRefused)
+{
+    const QList<TIniSection> known = {{"Account", {"UserName", "Password"}}, {"Sounds", {"Host"}}};
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int line;  // 0: accepted
+        const char* mentions;
+    } cases[] = {
+        {"known only", "[Account]\nUserName=u\nPassword=secret\n[Sounds]\nHost=h\n", 0, ""},
+        {"a known section without keys", "[Sounds]\n", 0, ""},
+        {"lower-case key", "[Account]\nUserName=u\npassword=secret\n", 3,
+         "no key password in [Account]; that section takes UserName, Password"},
+        {"a key of another section", "[Sounds]\nHost=h\nPassword=secret\n", 3, "no key Password in [Sounds]; that section takes Host"},
+        {"a misspelt key", "[Account]\nPasword=secret\n", 2, "Pasword"},
+        {"unknown section", "[Account]\nUserName=u\n[Acount]\nPassword=secret\n", 3,
+         "no section [Acount]; its sections are [Account], [Sounds]"},
+        {"lower-case section", "[account]\n", 1, "[account]"},
+        {"the first offence in the file", "[Account]\nUserName=u\n[Account]\nUSERNAME=secret\n[Other]\n", 4, "USERNAME"},
+        {"the first offence, a section", "[Other]\n[Account]\nuser=secret\n", 1, "[Other]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TIniFile ini = TIniFile::FromText(c.text, "known.ini");
+        if (c.line == 0) {
+            EXPECT_NO_THROW(ini.CheckKnown(known));
+            continue;
+        }
+        try {
+            ini.CheckKnown(known);
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The settings file known.ini, line %1:").arg(c.line)))
+                << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.mentions))) << e.what();
+            EXPECT_FALSE(e.Message().contains(QLatin1String("secret"))) << e.what();
+        }
+    }
+}
+
+// Where a settings file is looked for, in order, and which one is taken. The
+// test's own variable stands for the program's; "T" in a variable's value is
+// the test's folder.
+TEST_F(IniFileTest, SettingsFileLookupOrder)
+{
+    const QString t = dir_.path();
+    const QString exeDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    const QString file = QStringLiteral("vdz-lookup-%1.ini").arg(QCoreApplication::applicationPid());
+    const QString rel = QStringLiteral("vdz-lookup-app/") + file;
+    const QString named = t + QStringLiteral("/named.ini"), home = t + QStringLiteral("/home/.config/") + rel,
+                  cfg = t + QStringLiteral("/cfg/") + rel, d1 = t + QStringLiteral("/d1/") + rel,
+                  d2 = t + QStringLiteral("/d2/") + rel, etc = QStringLiteral("/etc/xdg/") + rel,
+                  beside = exeDir + QLatin1Char('/') + file;
+    ASSERT_FALSE(QFileInfo::exists(etc));
+    struct Case {
+        const char* name;
+        const char* variable;  // the settings variable; nullptr: unset
+        const char* configHome;
+        const char* configDirs;
+        QStringList present;  // files that exist
+        QStringList looked;
+        QString found;
+    } cases[] = {
+        {"the named file, before all others", "T/named.ini", "T/cfg", "T/d1", {named, cfg, d1, beside}, {named}, named},
+        {"a named file that is missing: nowhere else", "T/named.ini", "T/cfg", "T/d1", {cfg, d1, beside}, {named}, {}},
+        {"an empty variable counts as unset", "", "T/cfg", "T/d1", {cfg, d1, beside}, {cfg}, cfg},
+        {"XDG_CONFIG_HOME before XDG_CONFIG_DIRS", nullptr, "T/cfg", "T/d1", {cfg, d1, beside}, {cfg}, cfg},
+        {"XDG_CONFIG_HOME unset: ~/.config", nullptr, nullptr, "T/d1", {home, d1}, {home}, home},
+        {"XDG_CONFIG_HOME empty: ~/.config", nullptr, "", "T/d1", {home, d1}, {home}, home},
+        {"XDG_CONFIG_HOME relative: ~/.config", nullptr, "cfg", "T/d1", {home}, {home}, home},
+        {"each folder of XDG_CONFIG_DIRS in order", nullptr, "T/cfg", "T/d1:T/d2", {d1, d2, beside}, {cfg, d1}, d1},
+        {"the second folder; empty and relative ones skipped", nullptr, "T/cfg", "T/d1::d1:T/d2/", {d2, beside},
+         {cfg, d1, d2}, d2},
+        {"XDG_CONFIG_DIRS unset: /etc/xdg, then beside the executable", nullptr, "T/cfg", nullptr, {beside},
+         {cfg, etc, beside}, beside},
+        {"XDG_CONFIG_DIRS empty: /etc/xdg", nullptr, "T/cfg", "", {beside}, {cfg, etc, beside}, beside},
+        {"nothing anywhere", nullptr, "T/cfg", "T/d1:T/d2", {}, {cfg, d1, d2, beside}, {}},
+    };
+    auto expand = [&](const char* v) -> std::optional<QByteArray> {
+        if (!v)
+            return std::nullopt;
+        return QFile::encodeName(QString::fromUtf8(v).replace(QStringLiteral("T/"), t + QLatin1Char('/')));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& p : c.present) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(p).absolutePath()));
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        {
+            const auto v = expand(c.variable), h = expand(c.configHome), d = expand(c.configDirs);
+            testdb::ScopedEnv e1("VDZ_TEST_SETTINGS_FILE", v ? v->constData() : nullptr);
+            testdb::ScopedEnv e2("XDG_CONFIG_HOME", h ? h->constData() : nullptr);
+            testdb::ScopedEnv e3("XDG_CONFIG_DIRS", d ? d->constData() : nullptr);
+            testdb::ScopedEnv e4("HOME", QFile::encodeName(t + QStringLiteral("/home")));
+            const TSettingsLookup r = FindSettingsFile("VDZ_TEST_SETTINGS_FILE", "vdz-lookup-app", file);
+            EXPECT_EQ(r.Looked, c.looked);
+            EXPECT_EQ(r.Found, c.found);
+        }
+        for (const QString& p : c.present)
+            QFile::remove(p);
     }
 }
 
