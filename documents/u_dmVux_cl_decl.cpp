@@ -1,8 +1,8 @@
 // Declaration of the client documents data module: queries with their
 // statements, parameters, settings, master links and persistent fields; SQL
 // commands; stored-function calls; data sources; bind sources; the event
-// bindings. The statements and field lists are in u_dmVux_cl_sql.cpp and
-// u_dmVux_cl_fields*.cpp.
+// bindings. The statements are in u_dmVux_cl_sql.cpp, the field lists in
+// u_dmVux_cl_fields.inc.
 #include "documents/u_dmVux_cl.h"
 #include "documents/u_dmVux_cl_tables.h"
 
@@ -38,6 +38,15 @@ const TParamDecl kPInterval[] = {{"pDataIncep", ftDate}, {"pDataSf", ftDate}};
 const TParamDecl kPMagazie[] = {{"pMagazie", ftString}};
 const TParamDecl kPPartenerString[] = {{"pPartener", ftString}};
 
+// The persistent fields, one array a query (kFields_dsLogCron ...).
+#define BEGIN_FIELDS VDZ_FIELD_DECLS_BEGIN
+#define END_FIELDS VDZ_FIELD_DECLS_END
+#define FIELD(...) VDZ_FIELD_DECL(TdmVux_cl, __VA_ARGS__)
+#include "documents/u_dmVux_cl_fields.inc"
+#undef FIELD
+#undef END_FIELDS
+#undef BEGIN_FIELDS
+
 constexpr TRefreshOptions kRefreshOn = roAfterInsert | roAfterUpdate;
 constexpr const char* kDocKey = "data_doc;tip_doc;nr_doc";
 
@@ -45,7 +54,7 @@ struct TQueryDecl {
     TPgQuery* M::*member;
     const char* name;
     TSqlLines sql;
-    TFieldList fields;
+    std::span<const TFieldDecl> fields;
     TParamList params = {};
     const char* updatingTable = nullptr;
     TRefreshOptions refreshOptions = 0;
@@ -55,64 +64,63 @@ struct TQueryDecl {
     const char* detailFields = nullptr;
 };
 
-// The positions queries name no update table in the business suite's
-// declaration; the data layer would take the first table they read, so they
-// name it here: a position is written to doc_poz only.
+// Only the three document lists name an update table; a positions query
+// writes the first table it reads (doc_poz), and only that table's columns.
 const TQueryDecl kQueries[] = {
-    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFieldsLogCron, .params = kPDataLog},
+    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFields_dsLogCron, .params = kPDataLog},
     {.member = &M::dsDocClientiCmdC, .name = "dsDocClientiCmdC", .sql = kSqlDocClientiCmdC,
-     .fields = kFieldsDocClientiCmdC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiCmdC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiAvzC, .name = "dsDocClientiAvzC", .sql = kSqlDocClientiAvzC,
-     .fields = kFieldsDocClientiAvzC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiAvzC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiFactCI, .name = "dsDocClientiFactCI", .sql = kSqlDocClientiFactCI,
-     .fields = kFieldsDocClientiFactCI, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiFactCI, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocPozClientiCmdC, .name = "dsDocPozClientiCmdC", .sql = kSqlDocPozClientiCmdC,
-     .fields = kFieldsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey, .detailFields = kDocKey},
+     .fields = kFields_dsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocPozClientiAvzC, .name = "dsDocPozClientiAvzC", .sql = kSqlDocPozClientiAvzC,
-     .fields = kFieldsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
+     .fields = kFields_dsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocPozClientiFactCI, .name = "dsDocPozClientiFactCI", .sql = kSqlDocPozClientiFactCI,
-     .fields = kFieldsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsCmdRefAvzFact, .name = "dsCmdRefAvzFact", .sql = kSqlCmdRefAvzFact, .fields = kFieldsCmdRefAvzFact,
+     .fields = kFields_dsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsCmdRefAvzFact, .name = "dsCmdRefAvzFact", .sql = kSqlCmdRefAvzFact, .fields = kFields_dsCmdRefAvzFact,
      .params = kPDocKey, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey,
      .detailFields = "data_doc_cmdc;tip_doc_cmdc;nr_doc_cmdc"},
-    {.member = &M::dsDocAsocAvzC, .name = "dsDocAsocAvzC", .sql = kSqlDocAsocAvzC, .fields = kFieldsDocAsocAvzC,
+    {.member = &M::dsDocAsocAvzC, .name = "dsDocAsocAvzC", .sql = kSqlDocAsocAvzC, .fields = kFields_dsDocAsocAvzC,
      .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsDocAsocFactCI, .name = "dsDocAsocFactCI", .sql = kSqlDocAsocFactCI, .fields = kFieldsDocAsocFactCI,
+    {.member = &M::dsDocAsocFactCI, .name = "dsDocAsocFactCI", .sql = kSqlDocAsocFactCI, .fields = kFields_dsDocAsocFactCI,
      .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFieldsAwbAvzC, .params = kPDocKey,
+    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFields_dsAwbAvzC, .params = kPDocKey,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFieldsAwbFactCI, .params = kPDocKey,
+    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFields_dsAwbFactCI, .params = kPDocKey,
      .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsBcAsocScadStocOfAvzC, .name = "dsBcAsocScadStocOfAvzC", .sql = kSqlBcAsocScadStoc,
-     .fields = kFieldsBcAsocScadStocOfAvzC, .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC,
+     .fields = kFields_dsBcAsocScadStocOfAvzC, .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
     {.member = &M::dsBcAsocScadStocOfFactCI, .name = "dsBcAsocScadStocOfFactCI", .sql = kSqlBcAsocScadStoc,
-     .fields = kFieldsBcAsocScadStocOfFactCI, .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI,
+     .fields = kFields_dsBcAsocScadStocOfFactCI, .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
-    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFieldsPartener, .params = kPPartener,
+    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFields_dsPartener, .params = kPPartener,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = "partener", .detailFields = "partener"},
     {.member = &M::dsViewScanareStoc, .name = "dsViewScanareStoc", .sql = kSqlViewScanareStoc,
-     .fields = kFieldsViewScanareStoc, .params = kPDocKeyLower, .readOnly = true},
-    {.member = &M::dsDocPozMarfaTM, .name = "dsDocPozMarfaTM", .sql = kSqlDocPozMarfaTM, .fields = kFieldsDocPozMarfaTM,
+     .fields = kFields_dsViewScanareStoc, .params = kPDocKeyLower, .readOnly = true},
+    {.member = &M::dsDocPozMarfaTM, .name = "dsDocPozMarfaTM", .sql = kSqlDocPozMarfaTM, .fields = kFields_dsDocPozMarfaTM,
      .params = kPDocKeyLower, .readOnly = true},
     {.member = &M::dsViewStocScadereAvzFactDet, .name = "dsViewStocScadereAvzFactDet", .sql = kSqlViewStocScadereAvzFactDet,
-     .fields = kFieldsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .readOnly = true},
+     .fields = kFields_dsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .readOnly = true},
     {.member = &M::dso_gen_calc_nr_doc, .name = "dso_gen_calc_nr_doc", .sql = kSqlGenCalcNrDoc,
-     .fields = kFieldsGenCalcNrDoc, .params = kPGenCalcNrDoc},
-    {.member = &M::dsDocStocExtern, .name = "dsDocStocExtern", .sql = kSqlDocStocExtern, .fields = kFieldsDocStocExtern,
+     .fields = kFields_dso_gen_calc_nr_doc, .params = kPGenCalcNrDoc},
+    {.member = &M::dsDocStocExtern, .name = "dsDocStocExtern", .sql = kSqlDocStocExtern, .fields = kFields_dsDocStocExtern,
      .params = kPDataDoc, .readOnly = true},
-    {.member = &M::dsEmailFacturi, .name = "dsEmailFacturi", .sql = kSqlEmailFacturi, .fields = kFieldsEmailFacturi,
+    {.member = &M::dsEmailFacturi, .name = "dsEmailFacturi", .sql = kSqlEmailFacturi, .fields = kFields_dsEmailFacturi,
      .params = kPInterval},
-    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFieldsDocCAF, .params = kPInterval},
-    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFieldsMagazie, .readOnly = true},
-    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFieldsMag, .params = kPMagazie},
-    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFieldsComInt},
-    {.member = &M::dsEdiOfertant, .name = "dsEdiOfertant", .sql = kSqlEdiOfertant, .fields = kFieldsEdiOfertant,
+    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFields_dsDocCAF, .params = kPInterval},
+    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFields_dsMagazie, .readOnly = true},
+    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFields_dsMag, .params = kPMagazie},
+    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFields_dsComInt},
+    {.member = &M::dsEdiOfertant, .name = "dsEdiOfertant", .sql = kSqlEdiOfertant, .fields = kFields_dsEdiOfertant,
      .params = kPPartenerString},
-    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFieldsStocComercial,
+    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFields_dsStocComercial,
      .readOnly = true},
 };
 
@@ -250,7 +258,18 @@ const TBindSourceDecl kBindSources[] = {
     {&M::bsDocCAF, "bsDocCAF", &M::dsDocCAF},
 };
 
-const M::THandlerBinding kHandlers[] = {
+// The event bindings, in the order they are bound: the dataset, the event
+// and the handler, by name and method (a record-filter handler in `filter`,
+// any other in `notify`).
+struct THandlerBinding {
+    const char* dataSet;
+    const char* event;
+    const char* handler;
+    void (M::*notify)(TDataSet*) = nullptr;
+    void (M::*filter)(TDataSet*, bool&) = nullptr;
+};
+
+const THandlerBinding kHandlers[] = {
     {"dsDocClientiAvzC", "AfterOpen", "dsDocClientiAvzCAfterOpen", &M::dsDocClientiAvzCAfterOpen},
     {"dsDocClientiAvzC", "OnCalcFields", "dsDocClientiAvzCCalcFields", &M::dsDocClientiAvzCCalcFields},
     {"dsDocClientiAvzC", "OnFilterRecord", "dsDocClientiAvzCFilterRecord", nullptr, &M::dsDocClientiAvzCFilterRecord},
@@ -306,14 +325,6 @@ void SetParams(TParams& params, TParamList decls)
     }
 }
 
-// A field member: the query's field of that column, which must be a T.
-template <class T>
-void BindField(T*& member, const TPgQuery* q, const char* column)
-{
-    const QString name = QString::fromLatin1(column);
-    member = ComponentAs<T>(q->FindField(name), q->Name() + name);
-}
-
 TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 {
     if (event == "AfterOpen")
@@ -331,15 +342,9 @@ TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 
 }  // namespace
 
-std::span<const TdmVux_cl::THandlerBinding> TdmVux_cl::HandlerBindings()
+void TdmVux_cl::LoadDeclaration()
 {
-    return kHandlers;
-}
-
-void TdmVux_cl::LoadDeclaration(bool documents)
-{
-    const std::span<const TQueryDecl> queries = documents ? std::span(kQueries) : std::span(kQueries).first(1);
-    for (const TQueryDecl& d : queries) {
+    for (const TQueryDecl& d : kQueries) {
         TPgQuery* q = Create(this, d.member, d.name);
         OnBusinessConnection(q);
         q->SetSQL(Lines(d.sql));
@@ -350,12 +355,6 @@ void TdmVux_cl::LoadDeclaration(bool documents)
         q->ReadOnly = d.readOnly;
         DeclareFields(q, this, d.fields);
     }
-    BindField(dsLogCrondata_log, dsLogCron, "data_log");
-    BindField(dsLogCronaplic, dsLogCron, "aplic");
-    BindField(dsLogCrontip_mesaj, dsLogCron, "tip_mesaj");
-    BindField(dsLogCronmesaj, dsLogCron, "mesaj");
-    if (!documents)
-        return;
 
     for (const TCommandDecl& d : kCommands) {
         TPgSQL* c = Create(this, d.member, d.name);
@@ -395,31 +394,4 @@ void TdmVux_cl::LoadDeclaration(bool documents)
             NotifyEvent(ds, b.event) = [this, m = b.notify](TDataSet* d) { (this->*m)(d); };
     }
 
-    // The fields of the three lists that the handlers use.
-    struct TListFields {
-        TPgQuery* q;
-        TDateField*& dataDoc;
-        TWideStringField *&tipDoc, *&emitent, *&op, *&moneda;
-        TBooleanField *&lei, *&valuta;
-    };
-    for (const TListFields& l : {
-             TListFields{dsDocClientiCmdC, dsDocClientiCmdCdata_doc, dsDocClientiCmdCtip_doc, dsDocClientiCmdCemitent,
-                         dsDocClientiCmdCoperator, dsDocClientiCmdCmoneda, dsDocClientiCmdCeste_raport_lei,
-                         dsDocClientiCmdCeste_raport_valuta},
-             TListFields{dsDocClientiAvzC, dsDocClientiAvzCdata_doc, dsDocClientiAvzCtip_doc, dsDocClientiAvzCemitent,
-                         dsDocClientiAvzCoperator, dsDocClientiAvzCmoneda, dsDocClientiAvzCeste_raport_lei,
-                         dsDocClientiAvzCeste_raport_valuta},
-             TListFields{dsDocClientiFactCI, dsDocClientiFactCIdata_doc, dsDocClientiFactCItip_doc,
-                         dsDocClientiFactCIemitent, dsDocClientiFactCIoperator, dsDocClientiFactCImoneda,
-                         dsDocClientiFactCIeste_raport_lei, dsDocClientiFactCIeste_raport_valuta},
-         }) {
-        BindField(l.dataDoc, l.q, "data_doc");
-        BindField(l.tipDoc, l.q, "tip_doc");
-        BindField(l.emitent, l.q, "emitent");
-        BindField(l.op, l.q, "operator");
-        BindField(l.moneda, l.q, "moneda");
-        BindField(l.lei, l.q, "este_raport_lei");
-        BindField(l.valuta, l.q, "este_raport_valuta");
-    }
-    BindField(dsDocClientiFactCIda_nu_emis_calculator, dsDocClientiFactCI, "da_nu_emis_calculator");
 }

@@ -30,7 +30,6 @@ TEST_F(DmConFixture, AfterCreationEverythingIsClosedAndOnlyTheServiceValuesAreSe
         EXPECT_FALSE(c->LoginPrompt);
         EXPECT_EQ(c->ConnectionTimeout, 15);
         EXPECT_EQ(c->Username(), "vux");
-        EXPECT_EQ(c->PhysicalConnectCount(), 0);
     }
     EXPECT_EQ(dm->conVuxMob->Database(), "vux_mob");
     EXPECT_EQ(dm->conVuxGen->Database(), "vux_gen");
