@@ -99,13 +99,8 @@ public:
 
     // Persistent fields: every field of every query, named after its query
     // and column (dsDocClientiFactCImoneda), in declared order.
-#define BEGIN_FIELDS
-#define END_FIELDS
-#define FIELD VDZ_FIELD_MEMBER
-#include "documents/u_dmVux_cl_fields.inc"
-#undef FIELD
-#undef END_FIELDS
-#undef BEGIN_FIELDS
+#define VDZ_FIELD_LIST "documents/u_dmVux_cl_fields.inc"
+#include "platform/data/fieldmembers.inc"
 
     // Event handlers, bound by name in the declaration.
     void dsDocClientiAvzCAfterOpen(TDataSet* DataSet);

@@ -5,23 +5,16 @@
 // u_dmVux_cl_fields.inc.
 #include "documents/u_dmVux_cl.h"
 #include "documents/u_dmVux_cl_tables.h"
+#include "platform/bind/declare.h"
 
 namespace {
 
 using namespace dmvuxcl;
 using M = TdmVux_cl;
 
-constexpr TParamType kIn = TParamType::ptInput;
 constexpr TParamType kOut = TParamType::ptOutput;
 constexpr TParamType kResult = TParamType::ptResult;
 constexpr TParamType kNone = TParamType::ptUnknown;
-
-struct TParamDecl {
-    const char* name;
-    TFieldType type = ftUnknown;
-    TParamType direction = kIn;
-};
-using TParamList = std::span<const TParamDecl>;
 
 // Parameters of the queries.
 const TParamDecl kPDataLog[] = {{"pDataLog", ftDate}};
@@ -39,88 +32,73 @@ const TParamDecl kPMagazie[] = {{"pMagazie", ftString}};
 const TParamDecl kPPartenerString[] = {{"pPartener", ftString}};
 
 // The persistent fields, one array a query (kFields_dsLogCron ...).
-#define BEGIN_FIELDS VDZ_FIELD_DECLS_BEGIN
-#define END_FIELDS VDZ_FIELD_DECLS_END
-#define FIELD(...) VDZ_FIELD_DECL(TdmVux_cl, __VA_ARGS__)
-#include "documents/u_dmVux_cl_fields.inc"
-#undef FIELD
-#undef END_FIELDS
-#undef BEGIN_FIELDS
+#define VDZ_FIELD_LIST "documents/u_dmVux_cl_fields.inc"
+#define VDZ_FIELD_OWNER TdmVux_cl
+#include "platform/data/fielddecls.inc"
+
+// Every query, command and call runs on the business connection of dmCon.
+constexpr const char* kConVux = "dmCon.conVux";
 
 constexpr TRefreshOptions kRefreshOn = roAfterInsert | roAfterUpdate;
 constexpr const char* kDocKey = "data_doc;tip_doc;nr_doc";
 
-struct TQueryDecl {
-    TPgQuery* M::*member;
-    const char* name;
-    TSqlLines sql;
-    std::span<const TFieldDecl> fields;
-    TParamList params = {};
-    const char* updatingTable = nullptr;
-    TRefreshOptions refreshOptions = 0;
-    bool readOnly = false;
-    TPgDataSource* M::*masterSource = nullptr;
-    const char* masterFields = nullptr;
-    const char* detailFields = nullptr;
-};
-
 // Only the three document lists name an update table; a positions query
 // writes the first table it reads (doc_poz), and only that table's columns.
-const TQueryDecl kQueries[] = {
-    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFields_dsLogCron, .params = kPDataLog},
+const TQueryDecl<M> kQueries[] = {
+    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFields_dsLogCron, .params = kPDataLog, .connection = kConVux},
     {.member = &M::dsDocClientiCmdC, .name = "dsDocClientiCmdC", .sql = kSqlDocClientiCmdC,
-     .fields = kFields_dsDocClientiCmdC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiCmdC, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiAvzC, .name = "dsDocClientiAvzC", .sql = kSqlDocClientiAvzC,
-     .fields = kFields_dsDocClientiAvzC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiAvzC, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiFactCI, .name = "dsDocClientiFactCI", .sql = kSqlDocClientiFactCI,
-     .fields = kFields_dsDocClientiFactCI, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiFactCI, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocPozClientiCmdC, .name = "dsDocPozClientiCmdC", .sql = kSqlDocPozClientiCmdC,
-     .fields = kFields_dsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .fields = kFields_dsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
      .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocPozClientiAvzC, .name = "dsDocPozClientiAvzC", .sql = kSqlDocPozClientiAvzC,
-     .fields = kFields_dsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .fields = kFields_dsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocPozClientiFactCI, .name = "dsDocPozClientiFactCI", .sql = kSqlDocPozClientiFactCI,
-     .fields = kFields_dsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .refreshOptions = kRefreshOn,
+     .fields = kFields_dsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
      .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsCmdRefAvzFact, .name = "dsCmdRefAvzFact", .sql = kSqlCmdRefAvzFact, .fields = kFields_dsCmdRefAvzFact,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey,
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey,
      .detailFields = "data_doc_cmdc;tip_doc_cmdc;nr_doc_cmdc"},
     {.member = &M::dsDocAsocAvzC, .name = "dsDocAsocAvzC", .sql = kSqlDocAsocAvzC, .fields = kFields_dsDocAsocAvzC,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocAsocFactCI, .name = "dsDocAsocFactCI", .sql = kSqlDocAsocFactCI, .fields = kFields_dsDocAsocFactCI,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFields_dsAwbAvzC, .params = kPDocKey,
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFields_dsAwbAvzC, .params = kPDocKey, .connection = kConVux,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFields_dsAwbFactCI, .params = kPDocKey,
+    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFields_dsAwbFactCI, .params = kPDocKey, .connection = kConVux,
      .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsBcAsocScadStocOfAvzC, .name = "dsBcAsocScadStocOfAvzC", .sql = kSqlBcAsocScadStoc,
-     .fields = kFields_dsBcAsocScadStocOfAvzC, .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC,
+     .fields = kFields_dsBcAsocScadStocOfAvzC, .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiAvzC,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
     {.member = &M::dsBcAsocScadStocOfFactCI, .name = "dsBcAsocScadStocOfFactCI", .sql = kSqlBcAsocScadStoc,
-     .fields = kFields_dsBcAsocScadStocOfFactCI, .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI,
+     .fields = kFields_dsBcAsocScadStocOfFactCI, .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiFactCI,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
-    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFields_dsPartener, .params = kPPartener,
+    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFields_dsPartener, .params = kPPartener, .connection = kConVux,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = "partener", .detailFields = "partener"},
     {.member = &M::dsViewScanareStoc, .name = "dsViewScanareStoc", .sql = kSqlViewScanareStoc,
-     .fields = kFields_dsViewScanareStoc, .params = kPDocKeyLower, .readOnly = true},
+     .fields = kFields_dsViewScanareStoc, .params = kPDocKeyLower, .connection = kConVux, .readOnly = true},
     {.member = &M::dsDocPozMarfaTM, .name = "dsDocPozMarfaTM", .sql = kSqlDocPozMarfaTM, .fields = kFields_dsDocPozMarfaTM,
-     .params = kPDocKeyLower, .readOnly = true},
+     .params = kPDocKeyLower, .connection = kConVux, .readOnly = true},
     {.member = &M::dsViewStocScadereAvzFactDet, .name = "dsViewStocScadereAvzFactDet", .sql = kSqlViewStocScadereAvzFactDet,
-     .fields = kFields_dsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .readOnly = true},
+     .fields = kFields_dsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .connection = kConVux, .readOnly = true},
     {.member = &M::dso_gen_calc_nr_doc, .name = "dso_gen_calc_nr_doc", .sql = kSqlGenCalcNrDoc,
-     .fields = kFields_dso_gen_calc_nr_doc, .params = kPGenCalcNrDoc},
+     .fields = kFields_dso_gen_calc_nr_doc, .params = kPGenCalcNrDoc, .connection = kConVux},
     {.member = &M::dsDocStocExtern, .name = "dsDocStocExtern", .sql = kSqlDocStocExtern, .fields = kFields_dsDocStocExtern,
-     .params = kPDataDoc, .readOnly = true},
+     .params = kPDataDoc, .connection = kConVux, .readOnly = true},
     {.member = &M::dsEmailFacturi, .name = "dsEmailFacturi", .sql = kSqlEmailFacturi, .fields = kFields_dsEmailFacturi,
-     .params = kPInterval},
-    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFields_dsDocCAF, .params = kPInterval},
-    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFields_dsMagazie, .readOnly = true},
-    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFields_dsMag, .params = kPMagazie},
-    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFields_dsComInt},
+     .params = kPInterval, .connection = kConVux},
+    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFields_dsDocCAF, .params = kPInterval, .connection = kConVux},
+    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFields_dsMagazie, .connection = kConVux, .readOnly = true},
+    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFields_dsMag, .params = kPMagazie, .connection = kConVux},
+    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFields_dsComInt, .connection = kConVux},
     {.member = &M::dsEdiOfertant, .name = "dsEdiOfertant", .sql = kSqlEdiOfertant, .fields = kFields_dsEdiOfertant,
-     .params = kPPartenerString},
-    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFields_dsStocComercial,
+     .params = kPPartenerString, .connection = kConVux},
+    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFields_dsStocComercial, .connection = kConVux,
      .readOnly = true},
 };
 
@@ -131,26 +109,20 @@ const TParamDecl kPCmdStocExternIns[] = {
 const TParamDecl kPCmdInsertDocEmail[] = {{"pDataDoc", ftDate}, {"pTipDoc", ftString}, {"pNrDoc", ftString},
                                           {"pEmitent", ftString}, {"pEmailAdr", ftString}};
 
-struct TCommandDecl {
-    TPgSQL* M::*member;
-    const char* name;
-    TSqlLines sql;
-    TParamList params = kPCmdDocKey;
-};
 
-const TCommandDecl kCommands[] = {
-    {&M::PgSQLStergeDoc, "PgSQLStergeDoc", kSqlStergeDoc},
-    {&M::PgSQLAnuleazaDoc, "PgSQLAnuleazaDoc", kSqlAnuleazaDoc},
-    {&M::PgSQLDezAnuleazaDoc, "PgSQLDezAnuleazaDoc", kSqlDezAnuleazaDoc},
-    {&M::PgSQLAnularePrint, "PgSQLAnularePrint", kSqlAnularePrint},
-    {&M::PgSQLIncepeScanarea, "PgSQLIncepeScanarea", kSqlIncepeScanarea},
-    {&M::PgSQLDtInchidereCmd, "PgSQLDtInchidereCmd", kSqlDtInchidereCmd},
-    {&M::PgSQLAnulareDtInchidereCmd, "PgSQLAnulareDtInchidereCmd", kSqlAnulareDtInchidereCmd},
-    {&M::PgSQLDocStocExternDEL, "PgSQLDocStocExternDEL", kSqlDocStocExternDEL},
-    {&M::PgSQLRScanatPartial, "PgSQLRScanatPartial", kSqlRScanatPartial},
-    {&M::PgSQLDocPozMarfaTmDel, "PgSQLDocPozMarfaTmDel", kSqlDocPozMarfaTmDel},
-    {&M::PgSQLDocStocExternINS, "PgSQLDocStocExternINS", kSqlDocStocExternINS, kPCmdStocExternIns},
-    {&M::PgSQLInsertDocEmail, "PgSQLInsertDocEmail", kSqlInsertDocEmail, kPCmdInsertDocEmail},
+const TCommandDecl<M> kCommands[] = {
+    {&M::PgSQLStergeDoc, "PgSQLStergeDoc", kSqlStergeDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnuleazaDoc, "PgSQLAnuleazaDoc", kSqlAnuleazaDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLDezAnuleazaDoc, "PgSQLDezAnuleazaDoc", kSqlDezAnuleazaDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnularePrint, "PgSQLAnularePrint", kSqlAnularePrint, kPCmdDocKey, kConVux},
+    {&M::PgSQLIncepeScanarea, "PgSQLIncepeScanarea", kSqlIncepeScanarea, kPCmdDocKey, kConVux},
+    {&M::PgSQLDtInchidereCmd, "PgSQLDtInchidereCmd", kSqlDtInchidereCmd, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnulareDtInchidereCmd, "PgSQLAnulareDtInchidereCmd", kSqlAnulareDtInchidereCmd, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocStocExternDEL, "PgSQLDocStocExternDEL", kSqlDocStocExternDEL, kPCmdDocKey, kConVux},
+    {&M::PgSQLRScanatPartial, "PgSQLRScanatPartial", kSqlRScanatPartial, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocPozMarfaTmDel, "PgSQLDocPozMarfaTmDel", kSqlDocPozMarfaTmDel, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocStocExternINS, "PgSQLDocStocExternINS", kSqlDocStocExternINS, kPCmdStocExternIns, kConVux},
+    {&M::PgSQLInsertDocEmail, "PgSQLInsertDocEmail", kSqlInsertDocEmail, kPCmdInsertDocEmail, kConVux},
 };
 
 // The stored-function calls: parameters in order, the function's result
@@ -183,38 +155,31 @@ const TParamDecl kPGenerareNir[] = {
 const TParamDecl kPWmsCmdWmsR[] = {
     {"pemitent", ftWideMemo}, {"pdatadoc", ftDate}, {"ptipdoc", ftWideMemo}, {"pnrdoc", ftWideMemo}};
 
-struct TProcDecl {
-    TPgStoredProc* M::*member;
-    const char* name;
-    const char* storedProcName;  // the function, with its overload number
-    const char* sql;
-    TParamList params;
-};
 
-const TProcDecl kProcs[] = {
-    {&M::o_stoc_scad, "o_stoc_scad", "o_stoc_scad:0", "SELECT o_stoc_scad(:vdata_doc, :vtip_doc, :vnr_doc)", kPStocScad},
+const TProcDecl<M> kProcs[] = {
+    {&M::o_stoc_scad, "o_stoc_scad", "o_stoc_scad:0", "SELECT o_stoc_scad(:vdata_doc, :vtip_doc, :vnr_doc)", kPStocScad, kConVux},
     {&M::o_stoc_scad_anul, "o_stoc_scad_anul", "o_stoc_scad_anul",
-     "SELECT o_stoc_scad_anul(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnul},
+     "SELECT o_stoc_scad_anul(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnul, kConVux},
     {&M::o_stoc_scad_plus_bc, "o_stoc_scad_plus_bc", "o_stoc_scad_plus_bc:0",
-     "SELECT * FROM o_stoc_scad_plus_bc(:pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadPlusBc},
+     "SELECT * FROM o_stoc_scad_plus_bc(:pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadPlusBc, kConVux},
     {&M::o_stoc_scad_anul_plus_bc, "o_stoc_scad_anul_plus_bc", "o_stoc_scad_anul_plus_bc:0",
-     "SELECT * FROM o_stoc_scad_anul_plus_bc(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnulPlusBc},
+     "SELECT * FROM o_stoc_scad_anul_plus_bc(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnulPlusBc, kConVux},
     {&M::o_stoc_scad_oferta_json, "o_stoc_scad_oferta_json", "o_stoc_scad_oferta_json:0",
-     "SELECT * FROM o_stoc_scad_oferta_json(:pjson)", kPStocScadOfertaJson},
+     "SELECT * FROM o_stoc_scad_oferta_json(:pjson)", kPStocScadOfertaJson, kConVux},
     {&M::oGenDocPozScanate, "oGenDocPozScanate", "o_gen_doc_poz_scanate_terminale_mobile:0",
-     "SELECT * FROM o_gen_doc_poz_scanate_terminale_mobile(:pdatadoc, :ptipdoc, :pnrdoc, :pcantplus)", kPGenDocPozScanate},
+     "SELECT * FROM o_gen_doc_poz_scanate_terminale_mobile(:pdatadoc, :ptipdoc, :pnrdoc, :pcantplus)", kPGenDocPozScanate, kConVux},
     {&M::o_fact_copiere_doc_rosu_negru, "o_fact_copiere_doc_rosu_negru", "o_fact_copiere_doc_rosu_negru:0",
      "SELECT o_fact_copiere_doc_rosu_negru(:vdata_doc, :vtip_doc, :vnr_doc, :vdata_doc_sursa, :vtip_doc_sursa, "
      ":vnr_doc_sursa, :vemitent, :veu_punct_lucru, :da_nu_rosu)",
-     kPFactCopiere},
+     kPFactCopiere, kConVux},
     {&M::o_gen_calc_nr_doc, "o_gen_calc_nr_doc", "o_gen_calc_nr_doc:0",
-     "SELECT * FROM o_gen_calc_nr_doc(:vtip_doc, :vemitent, :vmag, :vdata_doc)", kPGenCalcNrDocCall},
+     "SELECT * FROM o_gen_calc_nr_doc(:vtip_doc, :vemitent, :vmag, :vdata_doc)", kPGenCalcNrDocCall, kConVux},
     {&M::o_gen_generare_nir_adaos, "o_gen_generare_nir_adaos", "o_gen_generare_nir_adaos:0",
-     "SELECT o_gen_generare_nir_adaos(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)", kPGenerareNirAdaos},
+     "SELECT o_gen_generare_nir_adaos(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)", kPGenerareNirAdaos, kConVux},
     {&M::o_gen_generare_NIR, "o_gen_generare_NIR", "o_gen_generare_NIR:0",
-     "SELECT o_gen_generare_NIR(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)", kPGenerareNir},
+     "SELECT o_gen_generare_NIR(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)", kPGenerareNir, kConVux},
     {&M::o_wms_cmdWmsR_din_avz_c, "o_wms_cmdWmsR_din_avz_c", "o_wms_cmdWmsR_din_avz_c:0",
-     "SELECT * FROM o_wms_cmdWmsR_din_avz_c(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPWmsCmdWmsR},
+     "SELECT * FROM o_wms_cmdWmsR_din_avz_c(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPWmsCmdWmsR, kConVux},
 };
 
 // Data sources and bind sources, each over one query.
@@ -292,39 +257,6 @@ const THandlerBinding kHandlers[] = {
     {"dsDocStocExtern", "OnFilterRecord", "dsDocStocExternFilterRecord", nullptr, &M::dsDocStocExternFilterRecord},
 };
 
-QStringList Lines(TSqlLines sql)
-{
-    QStringList lines;
-    lines.reserve(qsizetype(sql.size()));
-    for (const char* line : sql)
-        lines << QString::fromUtf8(line);
-    return lines;
-}
-
-template <class C>
-C* Create(TdmVux_cl* dm, C* M::*member, const char* name)
-{
-    C* c = dm->Add<C>(QString::fromLatin1(name));
-    dm->*member = c;
-    return c;
-}
-
-// Every query, command and call runs on the business connection of dmCon.
-template <class C>
-void OnBusinessConnection(C* c)
-{
-    Application->RequireReference<TPgConnection>("dmCon", "conVux", [c](TPgConnection* con) { c->SetConnection(con); });
-}
-
-void SetParams(TParams& params, TParamList decls)
-{
-    for (const TParamDecl& d : decls) {
-        TParam& p = params.ParamByName(QString::fromLatin1(d.name));
-        p.DataType = d.type;
-        p.ParamType = d.direction;
-    }
-}
-
 TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 {
     if (event == "AfterOpen")
@@ -344,47 +276,14 @@ TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 
 void TdmVux_cl::LoadDeclaration()
 {
-    for (const TQueryDecl& d : kQueries) {
-        TPgQuery* q = Create(this, d.member, d.name);
-        OnBusinessConnection(q);
-        q->SetSQL(Lines(d.sql));
-        SetParams(q->Params(), d.params);
-        if (d.updatingTable)
-            q->UpdatingTable = QString::fromLatin1(d.updatingTable);
-        q->RefreshOptions = d.refreshOptions;
-        q->ReadOnly = d.readOnly;
-        DeclareFields(q, this, d.fields);
-    }
-
-    for (const TCommandDecl& d : kCommands) {
-        TPgSQL* c = Create(this, d.member, d.name);
-        OnBusinessConnection(c);
-        c->SetSQL(Lines(d.sql));
-        SetParams(c->Params(), d.params);
-    }
-    for (const TProcDecl& d : kProcs) {
-        TPgStoredProc* p = Create(this, d.member, d.name);
-        OnBusinessConnection(p);
-        p->StoredProcName = QString::fromLatin1(d.storedProcName);
-        // Declared before the statement, so they keep their declared order.
-        for (const TParamDecl& param : d.params)
-            p->Params().Add(QString::fromLatin1(param.name), param.type, param.direction);
-        p->SetSQL({QString::fromLatin1(d.sql)});
-    }
+    DeclareQueries<M>(this, kQueries);
+    DeclareCommands<M>(this, kCommands);
+    DeclareProcs<M>(this, kProcs);
     for (const TSourceDecl& d : kDataSources)
-        Create(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
+        DeclaredComponent(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
     for (const TBindSourceDecl& d : kBindSources)
-        Create(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
-
-    // Master links, once the data sources exist.
-    for (const TQueryDecl& d : kQueries) {
-        if (!d.masterSource)
-            continue;
-        TPgQuery* q = this->*d.member;
-        q->SetMasterSource(this->*d.masterSource);
-        q->MasterFields = QString::fromLatin1(d.masterFields);
-        q->DetailFields = QString::fromLatin1(d.detailFields);
-    }
+        DeclaredComponent(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
+    LinkMasters<M>(this, kQueries);
 
     for (const THandlerBinding& b : kHandlers) {
         auto* ds = Component<TDataSet>(QString::fromLatin1(b.dataSet));
@@ -393,5 +292,4 @@ void TdmVux_cl::LoadDeclaration()
         else
             NotifyEvent(ds, b.event) = [this, m = b.notify](TDataSet* d) { (this->*m)(d); };
     }
-
 }

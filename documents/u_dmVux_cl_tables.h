@@ -2,11 +2,9 @@
 // (u_dmVux_cl_sql.cpp). Only the module's declaration files include this.
 #pragma once
 
-#include <span>
+#include "platform/bind/declare.h"
 
 namespace dmvuxcl {
-
-using TSqlLines = std::span<const char* const>;
 
 // Statements of the queries.
 extern const TSqlLines kSqlLogCron;

@@ -27,13 +27,8 @@ public:
 
     // Persistent fields: every field of every query, named after its query
     // and column (dsEmitenteu_punct_lucru), in declared order.
-#define BEGIN_FIELDS
-#define END_FIELDS
-#define FIELD VDZ_FIELD_MEMBER
-#include "shell/u_dmCon_fields.inc"
-#undef FIELD
-#undef END_FIELDS
-#undef BEGIN_FIELDS
+#define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+#include "platform/data/fieldmembers.inc"
 
     void DataModuleCreate(TObject* Sender);
 

@@ -51,18 +51,17 @@ template <> struct TFieldClassFor<ftFloat> { using type = TFloatField; };
 // after the kind: required, readonly, calculated.
 //
 // The header expands the list into typed members (TWideStringField*
-// dsEmitentemitent):
+// dsEmitentemitent), inside the class:
 //
-//     #define BEGIN_FIELDS
-//     #define END_FIELDS
-//     #define FIELD VDZ_FIELD_MEMBER
+//     #define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+//     #include "platform/data/fieldmembers.inc"
 //
 // and the declaration into one array per dataset (kFields_dsEmitent) whose
 // entries keep the created field in that member:
 //
-//     #define BEGIN_FIELDS VDZ_FIELD_DECLS_BEGIN
-//     #define END_FIELDS VDZ_FIELD_DECLS_END
-//     #define FIELD(...) VDZ_FIELD_DECL(TdmX, __VA_ARGS__)
+//     #define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+//     #define VDZ_FIELD_OWNER TdmCon
+//     #include "platform/data/fielddecls.inc"
 
 struct TFieldShape {
     TFieldType type;
