@@ -3,6 +3,7 @@
 // and order. The lists are written in the notation of the module's field
 // catalogue ("tip_doc text(7) required"), apart from the declaration.
 #include "tests/documents/documents_fixture.h"
+#include "tests/fixtures/declared_fields.h"
 
 #include <map>
 #include <stdexcept>
@@ -214,15 +215,6 @@ const FieldList kLists[] = {
      "wms_tip_depozit memo"},
 };
 
-struct ExpectedField {
-    QString column;
-    QString className;
-    int size = 0;  // text only
-    bool required = false;
-    bool readOnly = false;
-    bool calculated = false;
-};
-
 std::vector<ExpectedField> Parse(const QString& list)
 {
     static const std::map<QString, QString> classes = {
@@ -280,22 +272,7 @@ TEST_F(FieldsTest, EveryQueryDeclaresTheFieldsOfItsListInOrder)
         const std::vector<ExpectedField> expected = Parse(QString::fromLatin1(l.fields));
         ASSERT_EQ(int(expected.size()), l.count);
         total += l.count;
-        ASSERT_EQ(q->Fields().size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const ExpectedField& e = expected[i];
-            const TField* f = q->Fields()[i];
-            SCOPED_TRACE(e.column.toStdString());
-            EXPECT_EQ(f->FieldName, e.column);
-            EXPECT_EQ(f->Name(), q->Name() + e.column);
-            EXPECT_EQ(f->Owner(), dm);
-            EXPECT_EQ(f->ClassName(), e.className);
-            if (e.className == "TWideStringField") {
-                EXPECT_EQ(f->Size, e.size);
-            }
-            EXPECT_EQ(f->Required, e.required);
-            EXPECT_EQ(f->ReadOnly, e.readOnly);
-            EXPECT_EQ(f->Calculated(), e.calculated);
-        }
+        ExpectDeclaredFields(q, dm, expected);
     }
     EXPECT_EQ(total, 588);
 }
@@ -305,19 +282,15 @@ TEST_F(FieldsTest, EveryQueryDeclaresTheFieldsOfItsListInOrder)
 TEST_F(FieldsTest, EveryTypedMemberHoldsTheFieldOfItsName)
 {
     int members = 0;
-    auto check = [&](const TField* member, const char* name) {
+    auto check = [&](const TField* member, const QString& name) {
         ++members;
-        EXPECT_NE(member, nullptr) << name;
-        EXPECT_EQ(member, dm->FindComponent(QString::fromLatin1(name))) << name;
+        EXPECT_NE(member, nullptr) << name.toStdString();
+        EXPECT_EQ(member, dm->FindComponent(name)) << name.toStdString();
     };
 #define BEGIN_FIELDS
 #define END_FIELDS
-#define FIELD(name, ...) check(dm->VDZ_FIELD_CAT(DATASET, name), VDZ_FIELD_NAME_(DATASET, name));
-#define VDZ_FIELD_NAME_(ds, name) VDZ_FIELD_NAME__(ds, name)
-#define VDZ_FIELD_NAME__(ds, name) #ds #name
+#define FIELD(name, ...) check(dm->VDZ_FIELD_CAT(DATASET, name), dm->DATASET->Name() + #name);
 #include "documents/u_dmVux_cl_fields.inc"
-#undef VDZ_FIELD_NAME__
-#undef VDZ_FIELD_NAME_
 #undef FIELD
 #undef END_FIELDS
 #undef BEGIN_FIELDS
