@@ -288,6 +288,39 @@ TEST_F(QueryEdit, SeveralTablesWriteTheFirstTableReadUnlessItCannotBeTold)
     EXPECT_EQ(Count("select b from t_keyless"), "z");
 }
 
+// The first table of the statement's own FROM is the one written, however
+// the statement is laid out: not the table of the first column, not a FROM
+// inside a function call or a comment; quoted names count.
+TEST_F(QueryEdit, TheFirstTableOfTheStatementsFromIsWritten)
+{
+    struct Case {
+        QStringList sql;
+        const char* keyless;  // t_keyless.b after the post
+        const char* other;    // t_other.x after the post
+    };
+    const Case cases[] = {
+        {{"select k.a, k.b, o.x", "from t_other o join t_keyless k on k.a = o.a"}, "b", "x2"},
+        {{"select extract(year from now()) as y, k.a, k.b, o.x", "from t_keyless k join t_other o on o.a = k.a"},
+         "b2", "x"},
+        {{"-- from t_other", "select k.a, k.b, o.x", "from /* t_other */ \"t_keyless\" k", "join t_other o on o.a = k.a"},
+         "b2", "x"},
+        {{"select k.a, k.b, o.x", "from public.t_keyless as k, t_other o where o.a = k.a"}, "b2", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.join(' ').toStdString());
+        testdb::Exec(kDb, "delete from t_keyless; delete from t_other;"
+                          "insert into t_keyless values (1, 'b', null); insert into t_other values (1, 'x')");
+        auto q = Query(con.get(), c.sql);
+        q->Open();
+        q->Edit();
+        q->FieldByName("b")->SetAsWideString("b2");
+        q->FieldByName("x")->SetAsWideString("x2");
+        q->Post();
+        EXPECT_EQ(Count("select b from t_keyless"), c.keyless);
+        EXPECT_EQ(Count("select x from t_other"), c.other);
+    }
+}
+
 TEST_F(QueryEdit, InsertReadsServerDefaultsBackSoTheRowCanBeChangedAgain)
 {
     auto q = Query(con.get(), {"select utiliz, aplic, actiune", "from super_login_log_apl", ";"});
