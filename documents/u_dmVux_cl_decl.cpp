@@ -223,38 +223,36 @@ const TBindSourceDecl kBindSources[] = {
     {&M::bsDocCAF, "bsDocCAF", &M::dsDocCAF},
 };
 
-// The event bindings, in the order they are bound: the dataset, the event
-// and the handler, by name and method (a record-filter handler in `filter`,
-// any other in `notify`).
+// The event bindings, in the order they are bound: the dataset and the event
+// by name, and the handler named after them (a record-filter handler in
+// `filter`, any other in `notify`).
 struct THandlerBinding {
     const char* dataSet;
     const char* event;
-    const char* handler;
     void (M::*notify)(TDataSet*) = nullptr;
     void (M::*filter)(TDataSet*, bool&) = nullptr;
 };
 
 const THandlerBinding kHandlers[] = {
-    {"dsDocClientiAvzC", "AfterOpen", "dsDocClientiAvzCAfterOpen", &M::dsDocClientiAvzCAfterOpen},
-    {"dsDocClientiAvzC", "OnCalcFields", "dsDocClientiAvzCCalcFields", &M::dsDocClientiAvzCCalcFields},
-    {"dsDocClientiAvzC", "OnFilterRecord", "dsDocClientiAvzCFilterRecord", nullptr, &M::dsDocClientiAvzCFilterRecord},
-    {"dsDocClientiAvzC", "OnNewRecord", "dsDocClientiAvzCNewRecord", &M::dsDocClientiAvzCNewRecord},
-    {"dsDocClientiCmdC", "AfterOpen", "dsDocClientiCmdCAfterOpen", &M::dsDocClientiCmdCAfterOpen},
-    {"dsDocClientiCmdC", "OnCalcFields", "dsDocClientiCmdCCalcFields", &M::dsDocClientiCmdCCalcFields},
-    {"dsDocClientiCmdC", "OnFilterRecord", "dsDocClientiCmdCFilterRecord", nullptr, &M::dsDocClientiCmdCFilterRecord},
-    {"dsDocClientiCmdC", "OnNewRecord", "dsDocClientiCmdCNewRecord", &M::dsDocClientiCmdCNewRecord},
-    {"dsDocClientiFactCI", "AfterOpen", "dsDocClientiFactCIAfterOpen", &M::dsDocClientiFactCIAfterOpen},
-    {"dsDocClientiFactCI", "OnCalcFields", "dsDocClientiFactCICalcFields", &M::dsDocClientiFactCICalcFields},
-    {"dsDocClientiFactCI", "OnFilterRecord", "dsDocClientiFactCIFilterRecord", nullptr,
-     &M::dsDocClientiFactCIFilterRecord},
-    {"dsDocClientiFactCI", "OnNewRecord", "dsDocClientiFactCINewRecord", &M::dsDocClientiFactCINewRecord},
-    {"dsDocPozClientiAvzC", "AfterPost", "dsDocPozClientiAvzCAfterPost", &M::dsDocPozClientiAvzCAfterPost},
-    {"dsDocPozClientiAvzC", "AfterDelete", "dsDocPozClientiAvzCAfterDelete", &M::dsDocPozClientiAvzCAfterDelete},
-    {"dsDocPozClientiCmdC", "AfterPost", "dsDocPozClientiCmdCAfterPost", &M::dsDocPozClientiCmdCAfterPost},
-    {"dsDocPozClientiCmdC", "AfterDelete", "dsDocPozClientiCmdCAfterDelete", &M::dsDocPozClientiCmdCAfterDelete},
-    {"dsDocPozClientiFactCI", "AfterPost", "dsDocPozClientiFactCIAfterPost", &M::dsDocPozClientiFactCIAfterPost},
-    {"dsDocPozClientiFactCI", "AfterDelete", "dsDocPozClientiFactCIAfterDelete", &M::dsDocPozClientiFactCIAfterDelete},
-    {"dsDocStocExtern", "OnFilterRecord", "dsDocStocExternFilterRecord", nullptr, &M::dsDocStocExternFilterRecord},
+    {"dsDocClientiAvzC", "AfterOpen", &M::dsDocClientiAvzCAfterOpen},
+    {"dsDocClientiAvzC", "OnCalcFields", &M::dsDocClientiAvzCCalcFields},
+    {"dsDocClientiAvzC", "OnFilterRecord", nullptr, &M::dsDocClientiAvzCFilterRecord},
+    {"dsDocClientiAvzC", "OnNewRecord", &M::dsDocClientiAvzCNewRecord},
+    {"dsDocClientiCmdC", "AfterOpen", &M::dsDocClientiCmdCAfterOpen},
+    {"dsDocClientiCmdC", "OnCalcFields", &M::dsDocClientiCmdCCalcFields},
+    {"dsDocClientiCmdC", "OnFilterRecord", nullptr, &M::dsDocClientiCmdCFilterRecord},
+    {"dsDocClientiCmdC", "OnNewRecord", &M::dsDocClientiCmdCNewRecord},
+    {"dsDocClientiFactCI", "AfterOpen", &M::dsDocClientiFactCIAfterOpen},
+    {"dsDocClientiFactCI", "OnCalcFields", &M::dsDocClientiFactCICalcFields},
+    {"dsDocClientiFactCI", "OnFilterRecord", nullptr, &M::dsDocClientiFactCIFilterRecord},
+    {"dsDocClientiFactCI", "OnNewRecord", &M::dsDocClientiFactCINewRecord},
+    {"dsDocPozClientiAvzC", "AfterPost", &M::dsDocPozClientiAvzCAfterPost},
+    {"dsDocPozClientiAvzC", "AfterDelete", &M::dsDocPozClientiAvzCAfterDelete},
+    {"dsDocPozClientiCmdC", "AfterPost", &M::dsDocPozClientiCmdCAfterPost},
+    {"dsDocPozClientiCmdC", "AfterDelete", &M::dsDocPozClientiCmdCAfterDelete},
+    {"dsDocPozClientiFactCI", "AfterPost", &M::dsDocPozClientiFactCIAfterPost},
+    {"dsDocPozClientiFactCI", "AfterDelete", &M::dsDocPozClientiFactCIAfterDelete},
+    {"dsDocStocExtern", "OnFilterRecord", nullptr, &M::dsDocStocExternFilterRecord},
 };
 
 TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
