@@ -282,18 +282,9 @@ TEST_F(FieldsTest, EveryQueryDeclaresTheFieldsOfItsListInOrder)
 TEST_F(FieldsTest, EveryTypedMemberHoldsTheFieldOfItsName)
 {
     int members = 0;
-    auto check = [&](const TField* member, const QString& name) {
-        ++members;
-        EXPECT_NE(member, nullptr) << name.toStdString();
-        EXPECT_EQ(member, dm->FindComponent(name)) << name.toStdString();
-    };
-#define BEGIN_FIELDS
-#define END_FIELDS
-#define FIELD(name, ...) check(dm->VDZ_FIELD_CAT(DATASET, name), dm->DATASET->Name() + #name);
-#include "documents/u_dmVux_cl_fields.inc"
-#undef FIELD
-#undef END_FIELDS
-#undef BEGIN_FIELDS
+#define VDZ_FIELD_LIST "documents/u_dmVux_cl_fields.inc"
+#define VDZ_FIELD_MODULE dm
+#include "tests/fixtures/field_members_check.inc"
     EXPECT_EQ(members, 588);
     static_assert(std::is_same_v<decltype(dm->dsDocPozClientiAvzCcant), TFloatField*>);
     static_assert(std::is_same_v<decltype(dm->dsDocClientiCmdCtip_doc), TWideStringField*>);

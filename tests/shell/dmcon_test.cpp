@@ -233,18 +233,9 @@ TEST_F(DmConFixture, EveryQueryHasItsStatementParametersAndFields)
 TEST_F(DmConFixture, EveryTypedMemberHoldsTheFieldOfItsName)
 {
     int members = 0;
-    auto check = [&](const TField* member, const QString& name) {
-        ++members;
-        EXPECT_NE(member, nullptr) << name.toStdString();
-        EXPECT_EQ(member, dm->FindComponent(name)) << name.toStdString();
-    };
-#define BEGIN_FIELDS
-#define END_FIELDS
-#define FIELD(name, ...) check(dm->VDZ_FIELD_CAT(DATASET, name), dm->DATASET->Name() + #name);
-#include "shell/u_dmCon_fields.inc"
-#undef FIELD
-#undef END_FIELDS
-#undef BEGIN_FIELDS
+#define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+#define VDZ_FIELD_MODULE dm
+#include "tests/fixtures/field_members_check.inc"
     EXPECT_EQ(members, 211);
     static_assert(std::is_same_v<decltype(dm->dsEmitenteu_punct_lucru), TWideStringField*>);
     static_assert(std::is_same_v<decltype(dm->dsConfigVuxcod_bare_nr_incep), TLargeintField*>);
