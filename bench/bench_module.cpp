@@ -1,6 +1,6 @@
 // What the client documents module's declaration costs at start-up, against
-// the same build's module with its log query alone (the document members
-// left out):
+// a data module of the same name that declares the log query alone, as the
+// documents module declares it (the baseline, defined here):
 //   - creating the module, in one process, whole and log-only in pairs of
 //     alternating order;
 //   - the program's start-up up to the main menu shown, each start a fresh
@@ -11,6 +11,7 @@
 //   bench_module [module pairs] [start-up pairs]   (default 400 and 200)
 //   bench_module startup-once whole|log            one start-up; prints "shown"
 //                                                  once the menu is shown
+#include "platform/data/fielddecl.h"
 #include "shell/program.h"
 
 #include <QApplication>
@@ -23,12 +24,34 @@
 
 namespace {
 
-// The module without its document members.
-class TdmVux_clLogOnly : public TdmVux_cl {
-public:
-    explicit TdmVux_clLogOnly(TComponent* owner) : TdmVux_cl(owner, TLogQueryOnly{}) {}
+// The baseline: a data module named like the documents module, with the log
+// query, its statement, parameter and four fields, on the business
+// connection, and nothing else.
+const TFieldDecl kLogCronFields[] = {
+    {.name = "data_log", .type = ftDateTime},
+    {.name = "aplic", .type = ftWideMemo},
+    {.name = "tip_mesaj", .type = ftWideMemo},
+    {.name = "mesaj", .type = ftWideMemo},
 };
-TdmVux_clLogOnly* dmVux_clLogOnly = nullptr;
+
+class TLogQueryModule : public TDataModule {
+public:
+    explicit TLogQueryModule(TComponent* owner) : TDataModule(owner)
+    {
+        SetName(QStringLiteral("dmVux_cl"));
+        dsLogCron = Add<TPgQuery>("dsLogCron");
+        Application->RequireReference<TPgConnection>("dmCon", "conVux",
+                                                     [q = dsLogCron](TPgConnection* c) { q->SetConnection(c); });
+        dsLogCron->SetSQL({"select *", "from log_cron", "where data_log >= :pDataLog", ";"});
+        TParam& p = dsLogCron->Params().ParamByName(QStringLiteral("pDataLog"));
+        p.DataType = ftDate;
+        p.ParamType = TParamType::ptInput;
+        DeclareFields(dsLogCron, this, kLogCronFields);
+    }
+    QString ClassName() const override { return QStringLiteral("TdmVux_cl"); }
+    TPgQuery* dsLogCron = nullptr;
+};
+TLogQueryModule* logQueryModule = nullptr;
 
 struct Stats {
     double median, min, max;
@@ -39,11 +62,28 @@ Stats Summary(std::vector<double> v)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
-// The start-up of the program, as its entry does it, with either module.
-template <class TDocuments>
-int StartOnce(TDocuments*& documents)
+// The program's start-up as its entry does it; the baseline's is the same
+// creation order with the baseline module in the documents module's place.
+void RegisterBaseline()
 {
-    RegisterProgramWith(documents);
+    RunUnitInitializations();
+    Application->Initialize();
+    Application->CreateForm(wMenuSmsDravon);
+    Application->CreateForm(mLogin);
+    Application->CreateForm(dmCon);
+    Application->CreateForm(wSmsNrMobil);
+    Application->CreateForm(wSmsTipMesaj);
+    Application->CreateForm(wLogCron);
+    Application->CreateForm(logQueryModule);
+    Application->CreateForm(mFilterDs);
+}
+
+int StartOnce(bool whole)
+{
+    if (whole)
+        RegisterProgram();
+    else
+        RegisterBaseline();
     QTimer::singleShot(0, [] {
         if (wMenuSmsDravon && wMenuSmsDravon->Visible())
             printf("shown\n");
@@ -89,7 +129,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && qstrcmp(argv[1], "startup-once") == 0) {
         QApplication app(argc, argv);
-        return qstrcmp(argv[2], "log") == 0 ? StartOnce(dmVux_clLogOnly) : StartOnce(dmVux_cl);
+        return StartOnce(qstrcmp(argv[2], "log") != 0);
     }
     const int modulePairs = argc > 1 ? atoi(argv[1]) : 400;
     const int startupPairs = argc > 2 ? atoi(argv[2]) : 200;
@@ -105,7 +145,8 @@ int main(int argc, char** argv)
             const bool isWhole = (i + k) % 2 == 0;
             QElapsedTimer t;
             t.start();
-            TdmVux_cl* m = isWhole ? CreateFormInstance<TdmVux_cl>(nullptr) : CreateFormInstance<TdmVux_clLogOnly>(nullptr);
+            TComponent* m = isWhole ? static_cast<TComponent*>(CreateFormInstance<TdmVux_cl>(nullptr))
+                                    : CreateFormInstance<TLogQueryModule>(nullptr);
             ms[isWhole ? 0 : 1] = double(t.nsecsElapsed()) / 1e6;
             if (isWhole)
                 components = m->ComponentCount();
@@ -116,8 +157,8 @@ int main(int argc, char** argv)
             log.push_back(ms[1]);
         }
     }
-    printf("module: %d components; connections opened while creating: %d\n", components,
-           dmCon->conVux->PhysicalConnectCount());
+    printf("module: %d components; business connection open after creating: %s\n", components,
+           dmCon->conVux->Connected() ? "yes" : "no");
     Print("module created", whole, log, "target: whole under 5 ms");
     ResetApplication();
     dmCon = nullptr;

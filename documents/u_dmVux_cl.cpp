@@ -7,13 +7,7 @@ TdmVux_cl* dmVux_cl = nullptr;
 TdmVux_cl::TdmVux_cl(TComponent* owner) : TDataModule(owner)
 {
     SetName(QStringLiteral("dmVux_cl"));
-    LoadDeclaration(true);
-}
-
-TdmVux_cl::TdmVux_cl(TComponent* owner, TLogQueryOnly) : TDataModule(owner)
-{
-    SetName(QStringLiteral("dmVux_cl"));
-    LoadDeclaration(false);
+    LoadDeclaration();
 }
 
 namespace {

@@ -6,10 +6,9 @@
 #pragma once
 
 #include "platform/bind/bindsource.h"
+#include "platform/data/fielddecl.h"
 #include "platform/data/pgquery.h"
 #include "platform/ui/forms.h"
-
-#include <span>
 
 class TdmVux_cl : public TDataModule {
 public:
@@ -98,41 +97,10 @@ public:
     TBindSourceDB* bsDocPozClientiFactCI = nullptr;
     TBindSourceDB* bsDocCAF = nullptr;
 
-    // Persistent fields. Every field of every query is a component of the
-    // module named after its query and column (dsDocClientiFactCImoneda).
-    // The ones the module's own code reads and writes are members here; the
-    // other 560 are reached by name and class through Component<T>
-    // ("dsPartenerpartener" as a TWideStringField), which raises when there
-    // is no such field or it is of another class.
-    TDateTimeField* dsLogCrondata_log = nullptr;
-    TWideMemoField* dsLogCronaplic = nullptr;
-    TWideMemoField* dsLogCrontip_mesaj = nullptr;
-    TWideMemoField* dsLogCronmesaj = nullptr;
-
-    TDateField* dsDocClientiCmdCdata_doc = nullptr;
-    TWideStringField* dsDocClientiCmdCtip_doc = nullptr;
-    TWideStringField* dsDocClientiCmdCemitent = nullptr;
-    TWideStringField* dsDocClientiCmdCoperator = nullptr;
-    TWideStringField* dsDocClientiCmdCmoneda = nullptr;
-    TBooleanField* dsDocClientiCmdCeste_raport_lei = nullptr;
-    TBooleanField* dsDocClientiCmdCeste_raport_valuta = nullptr;
-
-    TDateField* dsDocClientiAvzCdata_doc = nullptr;
-    TWideStringField* dsDocClientiAvzCtip_doc = nullptr;
-    TWideStringField* dsDocClientiAvzCemitent = nullptr;
-    TWideStringField* dsDocClientiAvzCoperator = nullptr;
-    TWideStringField* dsDocClientiAvzCmoneda = nullptr;
-    TBooleanField* dsDocClientiAvzCeste_raport_lei = nullptr;
-    TBooleanField* dsDocClientiAvzCeste_raport_valuta = nullptr;
-
-    TDateField* dsDocClientiFactCIdata_doc = nullptr;
-    TWideStringField* dsDocClientiFactCItip_doc = nullptr;
-    TWideStringField* dsDocClientiFactCIemitent = nullptr;
-    TWideStringField* dsDocClientiFactCIoperator = nullptr;
-    TWideStringField* dsDocClientiFactCImoneda = nullptr;
-    TBooleanField* dsDocClientiFactCIeste_raport_lei = nullptr;
-    TBooleanField* dsDocClientiFactCIeste_raport_valuta = nullptr;
-    TBooleanField* dsDocClientiFactCIda_nu_emis_calculator = nullptr;
+    // Persistent fields: every field of every query, named after its query
+    // and column (dsDocClientiFactCImoneda), in declared order.
+#define VDZ_FIELD_LIST "documents/u_dmVux_cl_fields.inc"
+#include "platform/data/fieldmembers.inc"
 
     // Event handlers, bound by name in the declaration.
     void dsDocClientiAvzCAfterOpen(TDataSet* DataSet);
@@ -155,27 +123,8 @@ public:
     void dsDocPozClientiFactCIAfterDelete(TDataSet* DataSet);
     void dsDocStocExternFilterRecord(TDataSet* DataSet, bool& Accept);
 
-    // The declaration's event bindings, in the order they are bound: the
-    // dataset, the event (AfterOpen, OnCalcFields, OnFilterRecord,
-    // OnNewRecord, AfterPost, AfterDelete) and the handler, by name and
-    // method (a record-filter handler in `filter`, any other in `notify`).
-    struct THandlerBinding {
-        const char* dataSet;
-        const char* event;
-        const char* handler;
-        void (TdmVux_cl::*notify)(TDataSet*) = nullptr;
-        void (TdmVux_cl::*filter)(TDataSet*, bool&) = nullptr;
-    };
-    static std::span<const THandlerBinding> HandlerBindings();
-
-protected:
-    // The module as a build without its document members would make it: the
-    // log query alone. Only for measuring what the rest costs.
-    struct TLogQueryOnly {};
-    TdmVux_cl(TComponent* owner, TLogQueryOnly);
-
 private:
-    void LoadDeclaration(bool documents);  // u_dmVux_cl_decl.cpp
+    void LoadDeclaration();  // u_dmVux_cl_decl.cpp
 };
 
 extern TdmVux_cl* dmVux_cl;

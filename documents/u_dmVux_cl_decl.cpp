@@ -1,27 +1,20 @@
 // Declaration of the client documents data module: queries with their
 // statements, parameters, settings, master links and persistent fields; SQL
 // commands; stored-function calls; data sources; bind sources; the event
-// bindings. The statements and field lists are in u_dmVux_cl_sql.cpp and
-// u_dmVux_cl_fields*.cpp.
+// bindings. The statements are in u_dmVux_cl_sql.cpp, the field lists in
+// u_dmVux_cl_fields.inc.
 #include "documents/u_dmVux_cl.h"
 #include "documents/u_dmVux_cl_tables.h"
+#include "platform/bind/declare.h"
 
 namespace {
 
 using namespace dmvuxcl;
 using M = TdmVux_cl;
 
-constexpr TParamType kIn = TParamType::ptInput;
 constexpr TParamType kOut = TParamType::ptOutput;
 constexpr TParamType kResult = TParamType::ptResult;
 constexpr TParamType kNone = TParamType::ptUnknown;
-
-struct TParamDecl {
-    const char* name;
-    TFieldType type = ftUnknown;
-    TParamType direction = kIn;
-};
-using TParamList = std::span<const TParamDecl>;
 
 // Parameters of the queries.
 const TParamDecl kPDataLog[] = {{"pDataLog", ftDate}};
@@ -38,81 +31,74 @@ const TParamDecl kPInterval[] = {{"pDataIncep", ftDate}, {"pDataSf", ftDate}};
 const TParamDecl kPMagazie[] = {{"pMagazie", ftString}};
 const TParamDecl kPPartenerString[] = {{"pPartener", ftString}};
 
+// The persistent fields, one array a query (kFields_dsLogCron ...).
+#define VDZ_FIELD_LIST "documents/u_dmVux_cl_fields.inc"
+#define VDZ_FIELD_OWNER TdmVux_cl
+#include "platform/data/fielddecls.inc"
+
+// Every query, command and call runs on the business connection of dmCon.
+constexpr const char* kConVux = "dmCon.conVux";
+
 constexpr TRefreshOptions kRefreshOn = roAfterInsert | roAfterUpdate;
 constexpr const char* kDocKey = "data_doc;tip_doc;nr_doc";
 
-struct TQueryDecl {
-    TPgQuery* M::*member;
-    const char* name;
-    TSqlLines sql;
-    TFieldList fields;
-    TParamList params = {};
-    const char* updatingTable = nullptr;
-    TRefreshOptions refreshOptions = 0;
-    bool readOnly = false;
-    TPgDataSource* M::*masterSource = nullptr;
-    const char* masterFields = nullptr;
-    const char* detailFields = nullptr;
-};
-
-// The positions queries name no update table in the business suite's
-// declaration; the data layer would take the first table they read, so they
-// name it here: a position is written to doc_poz only.
-const TQueryDecl kQueries[] = {
-    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFieldsLogCron, .params = kPDataLog},
+// Only the three document lists name an update table; a positions query
+// writes the first table it reads (doc_poz), and only that table's columns.
+const TQueryDecl<M> kQueries[] = {
+    {.member = &M::dsLogCron, .name = "dsLogCron", .sql = kSqlLogCron, .fields = kFields_dsLogCron, .params = kPDataLog, .connection = kConVux},
     {.member = &M::dsDocClientiCmdC, .name = "dsDocClientiCmdC", .sql = kSqlDocClientiCmdC,
-     .fields = kFieldsDocClientiCmdC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiCmdC, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiAvzC, .name = "dsDocClientiAvzC", .sql = kSqlDocClientiAvzC,
-     .fields = kFieldsDocClientiAvzC, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiAvzC, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocClientiFactCI, .name = "dsDocClientiFactCI", .sql = kSqlDocClientiFactCI,
-     .fields = kFieldsDocClientiFactCI, .params = kPDataDoc, .updatingTable = "doc", .refreshOptions = kRefreshOn},
+     .fields = kFields_dsDocClientiFactCI, .params = kPDataDoc, .connection = kConVux, .updatingTable = "doc", .refreshOptions = kRefreshOn},
     {.member = &M::dsDocPozClientiCmdC, .name = "dsDocPozClientiCmdC", .sql = kSqlDocPozClientiCmdC,
-     .fields = kFieldsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey, .detailFields = kDocKey},
+     .fields = kFields_dsDocPozClientiCmdC, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
+     .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsDocPozClientiAvzC, .name = "dsDocPozClientiAvzC", .sql = kSqlDocPozClientiAvzC,
-     .fields = kFieldsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsDocPozClientiFactCI, .name = "dsDocPozClientiFactCI", .sql = kSqlDocPozClientiFactCI,
-     .fields = kFieldsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .updatingTable = "doc_poz",
-     .refreshOptions = kRefreshOn, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsCmdRefAvzFact, .name = "dsCmdRefAvzFact", .sql = kSqlCmdRefAvzFact, .fields = kFieldsCmdRefAvzFact,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey,
-     .detailFields = "data_doc_cmdc;tip_doc_cmdc;nr_doc_cmdc"},
-    {.member = &M::dsDocAsocAvzC, .name = "dsDocAsocAvzC", .sql = kSqlDocAsocAvzC, .fields = kFieldsDocAsocAvzC,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsDocAsocFactCI, .name = "dsDocAsocFactCI", .sql = kSqlDocAsocFactCI, .fields = kFieldsDocAsocFactCI,
-     .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFieldsAwbAvzC, .params = kPDocKey,
+     .fields = kFields_dsDocPozClientiAvzC, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
-    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFieldsAwbFactCI, .params = kPDocKey,
+    {.member = &M::dsDocPozClientiFactCI, .name = "dsDocPozClientiFactCI", .sql = kSqlDocPozClientiFactCI,
+     .fields = kFields_dsDocPozClientiFactCI, .params = kPDocKeyFromMaster, .connection = kConVux, .refreshOptions = kRefreshOn,
+     .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsCmdRefAvzFact, .name = "dsCmdRefAvzFact", .sql = kSqlCmdRefAvzFact, .fields = kFields_dsCmdRefAvzFact,
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiCmdC, .masterFields = kDocKey,
+     .detailFields = "data_doc_cmdc;tip_doc_cmdc;nr_doc_cmdc"},
+    {.member = &M::dsDocAsocAvzC, .name = "dsDocAsocAvzC", .sql = kSqlDocAsocAvzC, .fields = kFields_dsDocAsocAvzC,
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsDocAsocFactCI, .name = "dsDocAsocFactCI", .sql = kSqlDocAsocFactCI, .fields = kFields_dsDocAsocFactCI,
+     .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsAwbAvzC, .name = "dsAwbAvzC", .sql = kSqlAwb, .fields = kFields_dsAwbAvzC, .params = kPDocKey, .connection = kConVux,
+     .masterSource = &M::dsouDocClientiAvzC, .masterFields = kDocKey, .detailFields = kDocKey},
+    {.member = &M::dsAwbFactCI, .name = "dsAwbFactCI", .sql = kSqlAwb, .fields = kFields_dsAwbFactCI, .params = kPDocKey, .connection = kConVux,
      .masterSource = &M::dsouDocClientiFactCI, .masterFields = kDocKey, .detailFields = kDocKey},
     {.member = &M::dsBcAsocScadStocOfAvzC, .name = "dsBcAsocScadStocOfAvzC", .sql = kSqlBcAsocScadStoc,
-     .fields = kFieldsBcAsocScadStocOfAvzC, .params = kPDocKey, .masterSource = &M::dsouDocClientiAvzC,
+     .fields = kFields_dsBcAsocScadStocOfAvzC, .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiAvzC,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
     {.member = &M::dsBcAsocScadStocOfFactCI, .name = "dsBcAsocScadStocOfFactCI", .sql = kSqlBcAsocScadStoc,
-     .fields = kFieldsBcAsocScadStocOfFactCI, .params = kPDocKey, .masterSource = &M::dsouDocClientiFactCI,
+     .fields = kFields_dsBcAsocScadStocOfFactCI, .params = kPDocKey, .connection = kConVux, .masterSource = &M::dsouDocClientiFactCI,
      .masterFields = kDocKey, .detailFields = "data_doc_initial;tip_doc_initial;nr_doc_initial"},
-    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFieldsPartener, .params = kPPartener,
+    {.member = &M::dsPartener, .name = "dsPartener", .sql = kSqlPartener, .fields = kFields_dsPartener, .params = kPPartener, .connection = kConVux,
      .masterSource = &M::dsouDocClientiAvzC, .masterFields = "partener", .detailFields = "partener"},
     {.member = &M::dsViewScanareStoc, .name = "dsViewScanareStoc", .sql = kSqlViewScanareStoc,
-     .fields = kFieldsViewScanareStoc, .params = kPDocKeyLower, .readOnly = true},
-    {.member = &M::dsDocPozMarfaTM, .name = "dsDocPozMarfaTM", .sql = kSqlDocPozMarfaTM, .fields = kFieldsDocPozMarfaTM,
-     .params = kPDocKeyLower, .readOnly = true},
+     .fields = kFields_dsViewScanareStoc, .params = kPDocKeyLower, .connection = kConVux, .readOnly = true},
+    {.member = &M::dsDocPozMarfaTM, .name = "dsDocPozMarfaTM", .sql = kSqlDocPozMarfaTM, .fields = kFields_dsDocPozMarfaTM,
+     .params = kPDocKeyLower, .connection = kConVux, .readOnly = true},
     {.member = &M::dsViewStocScadereAvzFactDet, .name = "dsViewStocScadereAvzFactDet", .sql = kSqlViewStocScadereAvzFactDet,
-     .fields = kFieldsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .readOnly = true},
+     .fields = kFields_dsViewStocScadereAvzFactDet, .params = kPDocKeyCamel, .connection = kConVux, .readOnly = true},
     {.member = &M::dso_gen_calc_nr_doc, .name = "dso_gen_calc_nr_doc", .sql = kSqlGenCalcNrDoc,
-     .fields = kFieldsGenCalcNrDoc, .params = kPGenCalcNrDoc},
-    {.member = &M::dsDocStocExtern, .name = "dsDocStocExtern", .sql = kSqlDocStocExtern, .fields = kFieldsDocStocExtern,
-     .params = kPDataDoc, .readOnly = true},
-    {.member = &M::dsEmailFacturi, .name = "dsEmailFacturi", .sql = kSqlEmailFacturi, .fields = kFieldsEmailFacturi,
-     .params = kPInterval},
-    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFieldsDocCAF, .params = kPInterval},
-    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFieldsMagazie, .readOnly = true},
-    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFieldsMag, .params = kPMagazie},
-    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFieldsComInt},
-    {.member = &M::dsEdiOfertant, .name = "dsEdiOfertant", .sql = kSqlEdiOfertant, .fields = kFieldsEdiOfertant,
-     .params = kPPartenerString},
-    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFieldsStocComercial,
+     .fields = kFields_dso_gen_calc_nr_doc, .params = kPGenCalcNrDoc, .connection = kConVux},
+    {.member = &M::dsDocStocExtern, .name = "dsDocStocExtern", .sql = kSqlDocStocExtern, .fields = kFields_dsDocStocExtern,
+     .params = kPDataDoc, .connection = kConVux, .readOnly = true},
+    {.member = &M::dsEmailFacturi, .name = "dsEmailFacturi", .sql = kSqlEmailFacturi, .fields = kFields_dsEmailFacturi,
+     .params = kPInterval, .connection = kConVux},
+    {.member = &M::dsDocCAF, .name = "dsDocCAF", .sql = kSqlDocCAF, .fields = kFields_dsDocCAF, .params = kPInterval, .connection = kConVux},
+    {.member = &M::dsMagazie, .name = "dsMagazie", .sql = kSqlMagazie, .fields = kFields_dsMagazie, .connection = kConVux, .readOnly = true},
+    {.member = &M::dsMag, .name = "dsMag", .sql = kSqlMag, .fields = kFields_dsMag, .params = kPMagazie, .connection = kConVux},
+    {.member = &M::dsComInt, .name = "dsComInt", .sql = kSqlComInt, .fields = kFields_dsComInt, .connection = kConVux},
+    {.member = &M::dsEdiOfertant, .name = "dsEdiOfertant", .sql = kSqlEdiOfertant, .fields = kFields_dsEdiOfertant,
+     .params = kPPartenerString, .connection = kConVux},
+    {.member = &M::dsStocComercial, .name = "dsStocComercial", .sql = kSqlStocComercial, .fields = kFields_dsStocComercial, .connection = kConVux,
      .readOnly = true},
 };
 
@@ -123,26 +109,20 @@ const TParamDecl kPCmdStocExternIns[] = {
 const TParamDecl kPCmdInsertDocEmail[] = {{"pDataDoc", ftDate}, {"pTipDoc", ftString}, {"pNrDoc", ftString},
                                           {"pEmitent", ftString}, {"pEmailAdr", ftString}};
 
-struct TCommandDecl {
-    TPgSQL* M::*member;
-    const char* name;
-    TSqlLines sql;
-    TParamList params = kPCmdDocKey;
-};
 
-const TCommandDecl kCommands[] = {
-    {&M::PgSQLStergeDoc, "PgSQLStergeDoc", kSqlStergeDoc},
-    {&M::PgSQLAnuleazaDoc, "PgSQLAnuleazaDoc", kSqlAnuleazaDoc},
-    {&M::PgSQLDezAnuleazaDoc, "PgSQLDezAnuleazaDoc", kSqlDezAnuleazaDoc},
-    {&M::PgSQLAnularePrint, "PgSQLAnularePrint", kSqlAnularePrint},
-    {&M::PgSQLIncepeScanarea, "PgSQLIncepeScanarea", kSqlIncepeScanarea},
-    {&M::PgSQLDtInchidereCmd, "PgSQLDtInchidereCmd", kSqlDtInchidereCmd},
-    {&M::PgSQLAnulareDtInchidereCmd, "PgSQLAnulareDtInchidereCmd", kSqlAnulareDtInchidereCmd},
-    {&M::PgSQLDocStocExternDEL, "PgSQLDocStocExternDEL", kSqlDocStocExternDEL},
-    {&M::PgSQLRScanatPartial, "PgSQLRScanatPartial", kSqlRScanatPartial},
-    {&M::PgSQLDocPozMarfaTmDel, "PgSQLDocPozMarfaTmDel", kSqlDocPozMarfaTmDel},
-    {&M::PgSQLDocStocExternINS, "PgSQLDocStocExternINS", kSqlDocStocExternINS, kPCmdStocExternIns},
-    {&M::PgSQLInsertDocEmail, "PgSQLInsertDocEmail", kSqlInsertDocEmail, kPCmdInsertDocEmail},
+const TCommandDecl<M> kCommands[] = {
+    {&M::PgSQLStergeDoc, "PgSQLStergeDoc", kSqlStergeDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnuleazaDoc, "PgSQLAnuleazaDoc", kSqlAnuleazaDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLDezAnuleazaDoc, "PgSQLDezAnuleazaDoc", kSqlDezAnuleazaDoc, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnularePrint, "PgSQLAnularePrint", kSqlAnularePrint, kPCmdDocKey, kConVux},
+    {&M::PgSQLIncepeScanarea, "PgSQLIncepeScanarea", kSqlIncepeScanarea, kPCmdDocKey, kConVux},
+    {&M::PgSQLDtInchidereCmd, "PgSQLDtInchidereCmd", kSqlDtInchidereCmd, kPCmdDocKey, kConVux},
+    {&M::PgSQLAnulareDtInchidereCmd, "PgSQLAnulareDtInchidereCmd", kSqlAnulareDtInchidereCmd, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocStocExternDEL, "PgSQLDocStocExternDEL", kSqlDocStocExternDEL, kPCmdDocKey, kConVux},
+    {&M::PgSQLRScanatPartial, "PgSQLRScanatPartial", kSqlRScanatPartial, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocPozMarfaTmDel, "PgSQLDocPozMarfaTmDel", kSqlDocPozMarfaTmDel, kPCmdDocKey, kConVux},
+    {&M::PgSQLDocStocExternINS, "PgSQLDocStocExternINS", kSqlDocStocExternINS, kPCmdStocExternIns, kConVux},
+    {&M::PgSQLInsertDocEmail, "PgSQLInsertDocEmail", kSqlInsertDocEmail, kPCmdInsertDocEmail, kConVux},
 };
 
 // The stored-function calls: parameters in order, the function's result
@@ -175,38 +155,31 @@ const TParamDecl kPGenerareNir[] = {
 const TParamDecl kPWmsCmdWmsR[] = {
     {"pemitent", ftWideMemo}, {"pdatadoc", ftDate}, {"ptipdoc", ftWideMemo}, {"pnrdoc", ftWideMemo}};
 
-struct TProcDecl {
-    TPgStoredProc* M::*member;
-    const char* name;
-    const char* storedProcName;  // the function, with its overload number
-    const char* sql;
-    TParamList params;
-};
 
-const TProcDecl kProcs[] = {
-    {&M::o_stoc_scad, "o_stoc_scad", "o_stoc_scad:0", "SELECT o_stoc_scad(:vdata_doc, :vtip_doc, :vnr_doc)", kPStocScad},
+const TProcDecl<M> kProcs[] = {
+    {&M::o_stoc_scad, "o_stoc_scad", "o_stoc_scad:0", "SELECT o_stoc_scad(:vdata_doc, :vtip_doc, :vnr_doc)", kPStocScad, kConVux},
     {&M::o_stoc_scad_anul, "o_stoc_scad_anul", "o_stoc_scad_anul",
-     "SELECT o_stoc_scad_anul(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnul},
+     "SELECT o_stoc_scad_anul(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnul, kConVux},
     {&M::o_stoc_scad_plus_bc, "o_stoc_scad_plus_bc", "o_stoc_scad_plus_bc:0",
-     "SELECT * FROM o_stoc_scad_plus_bc(:pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadPlusBc},
+     "SELECT * FROM o_stoc_scad_plus_bc(:pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadPlusBc, kConVux},
     {&M::o_stoc_scad_anul_plus_bc, "o_stoc_scad_anul_plus_bc", "o_stoc_scad_anul_plus_bc:0",
-     "SELECT * FROM o_stoc_scad_anul_plus_bc(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnulPlusBc},
+     "SELECT * FROM o_stoc_scad_anul_plus_bc(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPStocScadAnulPlusBc, kConVux},
     {&M::o_stoc_scad_oferta_json, "o_stoc_scad_oferta_json", "o_stoc_scad_oferta_json:0",
-     "SELECT * FROM o_stoc_scad_oferta_json(:pjson)", kPStocScadOfertaJson},
+     "SELECT * FROM o_stoc_scad_oferta_json(:pjson)", kPStocScadOfertaJson, kConVux},
     {&M::oGenDocPozScanate, "oGenDocPozScanate", "o_gen_doc_poz_scanate_terminale_mobile:0",
-     "SELECT * FROM o_gen_doc_poz_scanate_terminale_mobile(:pdatadoc, :ptipdoc, :pnrdoc, :pcantplus)", kPGenDocPozScanate},
+     "SELECT * FROM o_gen_doc_poz_scanate_terminale_mobile(:pdatadoc, :ptipdoc, :pnrdoc, :pcantplus)", kPGenDocPozScanate, kConVux},
     {&M::o_fact_copiere_doc_rosu_negru, "o_fact_copiere_doc_rosu_negru", "o_fact_copiere_doc_rosu_negru:0",
      "SELECT o_fact_copiere_doc_rosu_negru(:vdata_doc, :vtip_doc, :vnr_doc, :vdata_doc_sursa, :vtip_doc_sursa, "
      ":vnr_doc_sursa, :vemitent, :veu_punct_lucru, :da_nu_rosu)",
-     kPFactCopiere},
+     kPFactCopiere, kConVux},
     {&M::o_gen_calc_nr_doc, "o_gen_calc_nr_doc", "o_gen_calc_nr_doc:0",
-     "SELECT * FROM o_gen_calc_nr_doc(:vtip_doc, :vemitent, :vmag, :vdata_doc)", kPGenCalcNrDocCall},
+     "SELECT * FROM o_gen_calc_nr_doc(:vtip_doc, :vemitent, :vmag, :vdata_doc)", kPGenCalcNrDocCall, kConVux},
     {&M::o_gen_generare_nir_adaos, "o_gen_generare_nir_adaos", "o_gen_generare_nir_adaos:0",
-     "SELECT o_gen_generare_nir_adaos(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)", kPGenerareNirAdaos},
+     "SELECT o_gen_generare_nir_adaos(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)", kPGenerareNirAdaos, kConVux},
     {&M::o_gen_generare_NIR, "o_gen_generare_NIR", "o_gen_generare_NIR:0",
-     "SELECT o_gen_generare_NIR(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)", kPGenerareNir},
+     "SELECT o_gen_generare_NIR(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)", kPGenerareNir, kConVux},
     {&M::o_wms_cmdWmsR_din_avz_c, "o_wms_cmdWmsR_din_avz_c", "o_wms_cmdWmsR_din_avz_c:0",
-     "SELECT * FROM o_wms_cmdWmsR_din_avz_c(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPWmsCmdWmsR},
+     "SELECT * FROM o_wms_cmdWmsR_din_avz_c(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", kPWmsCmdWmsR, kConVux},
 };
 
 // Data sources and bind sources, each over one query.
@@ -250,69 +223,37 @@ const TBindSourceDecl kBindSources[] = {
     {&M::bsDocCAF, "bsDocCAF", &M::dsDocCAF},
 };
 
-const M::THandlerBinding kHandlers[] = {
-    {"dsDocClientiAvzC", "AfterOpen", "dsDocClientiAvzCAfterOpen", &M::dsDocClientiAvzCAfterOpen},
-    {"dsDocClientiAvzC", "OnCalcFields", "dsDocClientiAvzCCalcFields", &M::dsDocClientiAvzCCalcFields},
-    {"dsDocClientiAvzC", "OnFilterRecord", "dsDocClientiAvzCFilterRecord", nullptr, &M::dsDocClientiAvzCFilterRecord},
-    {"dsDocClientiAvzC", "OnNewRecord", "dsDocClientiAvzCNewRecord", &M::dsDocClientiAvzCNewRecord},
-    {"dsDocClientiCmdC", "AfterOpen", "dsDocClientiCmdCAfterOpen", &M::dsDocClientiCmdCAfterOpen},
-    {"dsDocClientiCmdC", "OnCalcFields", "dsDocClientiCmdCCalcFields", &M::dsDocClientiCmdCCalcFields},
-    {"dsDocClientiCmdC", "OnFilterRecord", "dsDocClientiCmdCFilterRecord", nullptr, &M::dsDocClientiCmdCFilterRecord},
-    {"dsDocClientiCmdC", "OnNewRecord", "dsDocClientiCmdCNewRecord", &M::dsDocClientiCmdCNewRecord},
-    {"dsDocClientiFactCI", "AfterOpen", "dsDocClientiFactCIAfterOpen", &M::dsDocClientiFactCIAfterOpen},
-    {"dsDocClientiFactCI", "OnCalcFields", "dsDocClientiFactCICalcFields", &M::dsDocClientiFactCICalcFields},
-    {"dsDocClientiFactCI", "OnFilterRecord", "dsDocClientiFactCIFilterRecord", nullptr,
-     &M::dsDocClientiFactCIFilterRecord},
-    {"dsDocClientiFactCI", "OnNewRecord", "dsDocClientiFactCINewRecord", &M::dsDocClientiFactCINewRecord},
-    {"dsDocPozClientiAvzC", "AfterPost", "dsDocPozClientiAvzCAfterPost", &M::dsDocPozClientiAvzCAfterPost},
-    {"dsDocPozClientiAvzC", "AfterDelete", "dsDocPozClientiAvzCAfterDelete", &M::dsDocPozClientiAvzCAfterDelete},
-    {"dsDocPozClientiCmdC", "AfterPost", "dsDocPozClientiCmdCAfterPost", &M::dsDocPozClientiCmdCAfterPost},
-    {"dsDocPozClientiCmdC", "AfterDelete", "dsDocPozClientiCmdCAfterDelete", &M::dsDocPozClientiCmdCAfterDelete},
-    {"dsDocPozClientiFactCI", "AfterPost", "dsDocPozClientiFactCIAfterPost", &M::dsDocPozClientiFactCIAfterPost},
-    {"dsDocPozClientiFactCI", "AfterDelete", "dsDocPozClientiFactCIAfterDelete", &M::dsDocPozClientiFactCIAfterDelete},
-    {"dsDocStocExtern", "OnFilterRecord", "dsDocStocExternFilterRecord", nullptr, &M::dsDocStocExternFilterRecord},
+// The event bindings, in the order they are bound: the dataset and the event
+// by name, and the handler named after them (a record-filter handler in
+// `filter`, any other in `notify`).
+struct THandlerBinding {
+    const char* dataSet;
+    const char* event;
+    void (M::*notify)(TDataSet*) = nullptr;
+    void (M::*filter)(TDataSet*, bool&) = nullptr;
 };
 
-QStringList Lines(TSqlLines sql)
-{
-    QStringList lines;
-    lines.reserve(qsizetype(sql.size()));
-    for (const char* line : sql)
-        lines << QString::fromUtf8(line);
-    return lines;
-}
-
-template <class C>
-C* Create(TdmVux_cl* dm, C* M::*member, const char* name)
-{
-    C* c = dm->Add<C>(QString::fromLatin1(name));
-    dm->*member = c;
-    return c;
-}
-
-// Every query, command and call runs on the business connection of dmCon.
-template <class C>
-void OnBusinessConnection(C* c)
-{
-    Application->RequireReference<TPgConnection>("dmCon", "conVux", [c](TPgConnection* con) { c->SetConnection(con); });
-}
-
-void SetParams(TParams& params, TParamList decls)
-{
-    for (const TParamDecl& d : decls) {
-        TParam& p = params.ParamByName(QString::fromLatin1(d.name));
-        p.DataType = d.type;
-        p.ParamType = d.direction;
-    }
-}
-
-// A field member: the query's field of that column, which must be a T.
-template <class T>
-void BindField(T*& member, const TPgQuery* q, const char* column)
-{
-    const QString name = QString::fromLatin1(column);
-    member = ComponentAs<T>(q->FindField(name), q->Name() + name);
-}
+const THandlerBinding kHandlers[] = {
+    {"dsDocClientiAvzC", "AfterOpen", &M::dsDocClientiAvzCAfterOpen},
+    {"dsDocClientiAvzC", "OnCalcFields", &M::dsDocClientiAvzCCalcFields},
+    {"dsDocClientiAvzC", "OnFilterRecord", nullptr, &M::dsDocClientiAvzCFilterRecord},
+    {"dsDocClientiAvzC", "OnNewRecord", &M::dsDocClientiAvzCNewRecord},
+    {"dsDocClientiCmdC", "AfterOpen", &M::dsDocClientiCmdCAfterOpen},
+    {"dsDocClientiCmdC", "OnCalcFields", &M::dsDocClientiCmdCCalcFields},
+    {"dsDocClientiCmdC", "OnFilterRecord", nullptr, &M::dsDocClientiCmdCFilterRecord},
+    {"dsDocClientiCmdC", "OnNewRecord", &M::dsDocClientiCmdCNewRecord},
+    {"dsDocClientiFactCI", "AfterOpen", &M::dsDocClientiFactCIAfterOpen},
+    {"dsDocClientiFactCI", "OnCalcFields", &M::dsDocClientiFactCICalcFields},
+    {"dsDocClientiFactCI", "OnFilterRecord", nullptr, &M::dsDocClientiFactCIFilterRecord},
+    {"dsDocClientiFactCI", "OnNewRecord", &M::dsDocClientiFactCINewRecord},
+    {"dsDocPozClientiAvzC", "AfterPost", &M::dsDocPozClientiAvzCAfterPost},
+    {"dsDocPozClientiAvzC", "AfterDelete", &M::dsDocPozClientiAvzCAfterDelete},
+    {"dsDocPozClientiCmdC", "AfterPost", &M::dsDocPozClientiCmdCAfterPost},
+    {"dsDocPozClientiCmdC", "AfterDelete", &M::dsDocPozClientiCmdCAfterDelete},
+    {"dsDocPozClientiFactCI", "AfterPost", &M::dsDocPozClientiFactCIAfterPost},
+    {"dsDocPozClientiFactCI", "AfterDelete", &M::dsDocPozClientiFactCIAfterDelete},
+    {"dsDocStocExtern", "OnFilterRecord", nullptr, &M::dsDocStocExternFilterRecord},
+};
 
 TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 {
@@ -331,61 +272,16 @@ TDataSetNotifyEvent& NotifyEvent(TDataSet* ds, const QByteArray& event)
 
 }  // namespace
 
-std::span<const TdmVux_cl::THandlerBinding> TdmVux_cl::HandlerBindings()
+void TdmVux_cl::LoadDeclaration()
 {
-    return kHandlers;
-}
-
-void TdmVux_cl::LoadDeclaration(bool documents)
-{
-    const std::span<const TQueryDecl> queries = documents ? std::span(kQueries) : std::span(kQueries).first(1);
-    for (const TQueryDecl& d : queries) {
-        TPgQuery* q = Create(this, d.member, d.name);
-        OnBusinessConnection(q);
-        q->SetSQL(Lines(d.sql));
-        SetParams(q->Params(), d.params);
-        if (d.updatingTable)
-            q->UpdatingTable = QString::fromLatin1(d.updatingTable);
-        q->RefreshOptions = d.refreshOptions;
-        q->ReadOnly = d.readOnly;
-        DeclareFields(q, this, d.fields);
-    }
-    BindField(dsLogCrondata_log, dsLogCron, "data_log");
-    BindField(dsLogCronaplic, dsLogCron, "aplic");
-    BindField(dsLogCrontip_mesaj, dsLogCron, "tip_mesaj");
-    BindField(dsLogCronmesaj, dsLogCron, "mesaj");
-    if (!documents)
-        return;
-
-    for (const TCommandDecl& d : kCommands) {
-        TPgSQL* c = Create(this, d.member, d.name);
-        OnBusinessConnection(c);
-        c->SetSQL(Lines(d.sql));
-        SetParams(c->Params(), d.params);
-    }
-    for (const TProcDecl& d : kProcs) {
-        TPgStoredProc* p = Create(this, d.member, d.name);
-        OnBusinessConnection(p);
-        p->StoredProcName = QString::fromLatin1(d.storedProcName);
-        // Declared before the statement, so they keep their declared order.
-        for (const TParamDecl& param : d.params)
-            p->Params().Add(QString::fromLatin1(param.name), param.type, param.direction);
-        p->SetSQL({QString::fromLatin1(d.sql)});
-    }
+    DeclareQueries<M>(this, kQueries);
+    DeclareCommands<M>(this, kCommands);
+    DeclareProcs<M>(this, kProcs);
     for (const TSourceDecl& d : kDataSources)
-        Create(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
+        DeclaredComponent(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
     for (const TBindSourceDecl& d : kBindSources)
-        Create(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
-
-    // Master links, once the data sources exist.
-    for (const TQueryDecl& d : kQueries) {
-        if (!d.masterSource)
-            continue;
-        TPgQuery* q = this->*d.member;
-        q->SetMasterSource(this->*d.masterSource);
-        q->MasterFields = QString::fromLatin1(d.masterFields);
-        q->DetailFields = QString::fromLatin1(d.detailFields);
-    }
+        DeclaredComponent(this, d.member, d.name)->SetDataSet(this->*d.dataSet);
+    LinkMasters<M>(this, kQueries);
 
     for (const THandlerBinding& b : kHandlers) {
         auto* ds = Component<TDataSet>(QString::fromLatin1(b.dataSet));
@@ -394,32 +290,4 @@ void TdmVux_cl::LoadDeclaration(bool documents)
         else
             NotifyEvent(ds, b.event) = [this, m = b.notify](TDataSet* d) { (this->*m)(d); };
     }
-
-    // The fields of the three lists that the handlers use.
-    struct TListFields {
-        TPgQuery* q;
-        TDateField*& dataDoc;
-        TWideStringField *&tipDoc, *&emitent, *&op, *&moneda;
-        TBooleanField *&lei, *&valuta;
-    };
-    for (const TListFields& l : {
-             TListFields{dsDocClientiCmdC, dsDocClientiCmdCdata_doc, dsDocClientiCmdCtip_doc, dsDocClientiCmdCemitent,
-                         dsDocClientiCmdCoperator, dsDocClientiCmdCmoneda, dsDocClientiCmdCeste_raport_lei,
-                         dsDocClientiCmdCeste_raport_valuta},
-             TListFields{dsDocClientiAvzC, dsDocClientiAvzCdata_doc, dsDocClientiAvzCtip_doc, dsDocClientiAvzCemitent,
-                         dsDocClientiAvzCoperator, dsDocClientiAvzCmoneda, dsDocClientiAvzCeste_raport_lei,
-                         dsDocClientiAvzCeste_raport_valuta},
-             TListFields{dsDocClientiFactCI, dsDocClientiFactCIdata_doc, dsDocClientiFactCItip_doc,
-                         dsDocClientiFactCIemitent, dsDocClientiFactCIoperator, dsDocClientiFactCImoneda,
-                         dsDocClientiFactCIeste_raport_lei, dsDocClientiFactCIeste_raport_valuta},
-         }) {
-        BindField(l.dataDoc, l.q, "data_doc");
-        BindField(l.tipDoc, l.q, "tip_doc");
-        BindField(l.emitent, l.q, "emitent");
-        BindField(l.op, l.q, "operator");
-        BindField(l.moneda, l.q, "moneda");
-        BindField(l.lei, l.q, "este_raport_lei");
-        BindField(l.valuta, l.q, "este_raport_valuta");
-    }
-    BindField(dsDocClientiFactCIda_nu_emis_calculator, dsDocClientiFactCI, "da_nu_emis_calculator");
 }

@@ -488,14 +488,14 @@ const char* const kDocStocExtern[] = {
 };
 
 // Invoices between two days with the partner's e-mail address and the
-// number of e-mails sent with each.
+// number of e-mails sent with each (null for an invoice without any).
 const char* const kEmailFacturi[] = {
     "select doc.data_doc,",
     "       doc.tip_doc,",
     "       doc.nr_doc,",
     "       doc.partener,",
     "       partener.email_adr,",
-    "       coalesce(email.email_nr, 0) as email_nr",
+    "       email.email_nr",
     "from doc",
     "left join partener on doc.partener = partener.partener",
     "left join (select data_doc, tip_doc, nr_doc,",

@@ -1,17 +1,10 @@
-// The tables the declaration of TdmVux_cl is built from: the statements
-// (u_dmVux_cl_sql.cpp) and the persistent fields of every query
-// (u_dmVux_cl_fields.cpp, u_dmVux_cl_fields_lists.cpp). Only the module's
-// declaration files include this.
+// The statements the declaration of TdmVux_cl is built from
+// (u_dmVux_cl_sql.cpp). Only the module's declaration files include this.
 #pragma once
 
-#include "platform/data/fielddecl.h"
-
-#include <span>
+#include "platform/bind/declare.h"
 
 namespace dmvuxcl {
-
-using TSqlLines = std::span<const char* const>;
-using TFieldList = std::span<const TFieldDecl>;
 
 // Statements of the queries.
 extern const TSqlLines kSqlLogCron;
@@ -53,34 +46,5 @@ extern const TSqlLines kSqlRScanatPartial;
 extern const TSqlLines kSqlDocPozMarfaTmDel;
 extern const TSqlLines kSqlDocStocExternINS;
 extern const TSqlLines kSqlInsertDocEmail;
-
-// Persistent fields, in declared order.
-extern const TFieldList kFieldsLogCron;
-extern const TFieldList kFieldsDocClientiCmdC;
-extern const TFieldList kFieldsDocClientiAvzC;
-extern const TFieldList kFieldsDocClientiFactCI;
-extern const TFieldList kFieldsDocPozClientiCmdC;
-extern const TFieldList kFieldsDocPozClientiAvzC;
-extern const TFieldList kFieldsDocPozClientiFactCI;
-extern const TFieldList kFieldsCmdRefAvzFact;
-extern const TFieldList kFieldsDocAsocAvzC;
-extern const TFieldList kFieldsDocAsocFactCI;
-extern const TFieldList kFieldsAwbAvzC;
-extern const TFieldList kFieldsAwbFactCI;
-extern const TFieldList kFieldsBcAsocScadStocOfAvzC;
-extern const TFieldList kFieldsBcAsocScadStocOfFactCI;
-extern const TFieldList kFieldsPartener;
-extern const TFieldList kFieldsViewScanareStoc;
-extern const TFieldList kFieldsDocPozMarfaTM;
-extern const TFieldList kFieldsViewStocScadereAvzFactDet;
-extern const TFieldList kFieldsGenCalcNrDoc;
-extern const TFieldList kFieldsDocStocExtern;
-extern const TFieldList kFieldsEmailFacturi;
-extern const TFieldList kFieldsDocCAF;
-extern const TFieldList kFieldsMagazie;
-extern const TFieldList kFieldsMag;
-extern const TFieldList kFieldsComInt;
-extern const TFieldList kFieldsEdiOfertant;
-extern const TFieldList kFieldsStocComercial;
 
 }  // namespace dmvuxcl

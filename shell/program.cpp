@@ -2,5 +2,14 @@
 
 void RegisterProgram()
 {
-    RegisterProgramWith(dmVux_cl);
+    RunUnitInitializations();
+    Application->Initialize();
+    Application->CreateForm(wMenuSmsDravon);
+    Application->CreateForm(mLogin);
+    Application->CreateForm(dmCon);
+    Application->CreateForm(wSmsNrMobil);
+    Application->CreateForm(wSmsTipMesaj);
+    Application->CreateForm(wLogCron);
+    Application->CreateForm(dmVux_cl);
+    Application->CreateForm(mFilterDs);
 }

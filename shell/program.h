@@ -13,21 +13,6 @@
 #include "sms/u_wSmsNrMobil.h"
 #include "sms/u_wSmsTipMesaj.h"
 
-// The creation order with the documents module given by the caller (the
-// start-up benchmark measures the module against a lighter one).
-template <class TDocuments>
-void RegisterProgramWith(TDocuments*& documents)
-{
-    RunUnitInitializations();
-    Application->Initialize();
-    Application->CreateForm(wMenuSmsDravon);
-    Application->CreateForm(mLogin);
-    Application->CreateForm(dmCon);
-    Application->CreateForm(wSmsNrMobil);
-    Application->CreateForm(wSmsTipMesaj);
-    Application->CreateForm(wLogCron);
-    Application->CreateForm(documents);
-    Application->CreateForm(mFilterDs);
-}
-
+// Runs the unit initializations, initialises the application object and
+// registers the forms and data modules in their creation order.
 void RegisterProgram();

@@ -2,6 +2,7 @@
 // public fields that describe the logged-in user.
 #pragma once
 
+#include "platform/data/fielddecl.h"
 #include "platform/data/pgquery.h"
 #include "platform/ui/forms.h"
 
@@ -24,18 +25,10 @@ public:
     TPgQuery* dsSuperLoginLogApl = nullptr;
     TPgQuery* dsAplicatieMobEmitent = nullptr;
 
-    // The persistent fields the login reads and writes; every other field is
-    // a component of the module named after its query and column.
-    TField* dsEmitenteu_punct_lucru = nullptr;
-    TField* dsEmitentcod_casier_pos = nullptr;
-    TField* dsEmitentda_nu_modif_data_listare = nullptr;
-    TField* dsEmitentmagazie_sursa_default = nullptr;
-    TField* dsEmitentda_nu_fact_pe_calc = nullptr;
-    TField* dsAplicatieMobEmitentrol = nullptr;
-    TField* dsEujas_ip = nullptr;
-    TField* dsSuperLoginLogAplutiliz = nullptr;
-    TField* dsSuperLoginLogAplaplic = nullptr;
-    TField* dsSuperLoginLogAplactiune = nullptr;
+    // Persistent fields: every field of every query, named after its query
+    // and column (dsEmitenteu_punct_lucru), in declared order.
+#define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+#include "platform/data/fieldmembers.inc"
 
     void DataModuleCreate(TObject* Sender);
 

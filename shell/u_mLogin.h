@@ -4,6 +4,8 @@
 // keeps the three sound files present in the program's home folder.
 #pragma once
 
+#include "platform/data/fielddecl.h"
+
 #include "platform/data/fields.h"
 #include "platform/data/memtable.h"
 #include "platform/data/pgquery.h"
@@ -28,18 +30,14 @@ public:
     TEdit* Edit3 = nullptr;  // password
     TButton* Button1 = nullptr;
     TFDMemTable* dsLogin = nullptr;
-    TWideStringField* dsLogincompany = nullptr;
-    TWideStringField* dsLoginuserName = nullptr;
+    // The fields of dsLogin and dsVuxMobil.
+#define VDZ_FIELD_LIST "shell/u_mLogin_fields.inc"
+#include "platform/data/fieldmembers.inc"
     TBindSourceDB* BindSourceDB1 = nullptr;
     TBindingsList* BindingsList1 = nullptr;
     TLinkControlToField* LinkControlToField1 = nullptr;
     TLinkControlToField* LinkControlToField2 = nullptr;
     TPgQuery* dsVuxMobil = nullptr;
-    TWideStringField* dsVuxMobilnume_firma = nullptr;
-    TWideMemoField* dsVuxMobilip = nullptr;
-    TIntegerField* dsVuxMobilport = nullptr;
-    TWideMemoField* dsVuxMobildb_name = nullptr;
-    TBooleanField* dsVuxMobilactiv = nullptr;
     TNetHTTPClient* NetHTTPClient1 = nullptr;
 
     void FormShow(TObject* Sender);

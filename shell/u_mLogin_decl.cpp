@@ -4,23 +4,23 @@
 
 #include "platform/bind/bindsource.h"
 #include "platform/bind/controllink.h"
-#include "platform/data/fielddecl.h"
+#include "platform/bind/declare.h"
 #include "platform/net/httpclient.h"
 #include "shell/settings.h"
 
 namespace {
 
-const TFieldDecl kLoginFields[] = {
-    {.name = "company", .type = ftWideString, .size = 200},
-    {.name = "userName", .type = ftWideString, .size = 200},
-};
+#define VDZ_FIELD_LIST "shell/u_mLogin_fields.inc"
+#define VDZ_FIELD_OWNER TmLogin
+#include "platform/data/fielddecls.inc"
 
-const TFieldDecl kVuxMobilFields[] = {
-    {.name = "nume_firma", .type = ftWideString, .size = 200, .required = true},
-    {.name = "ip", .type = ftWideMemo},
-    {.name = "port", .type = ftInteger},
-    {.name = "db_name", .type = ftWideMemo},
-    {.name = "activ", .type = ftBoolean},
+// The directory query runs on the connection module's directory connection.
+const char* const kSqlVuxMobil[] = {"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"};
+const TParamDecl kPVuxMobil[] = {{"pNumeFirma", ftString}};
+
+const TQueryDecl<TmLogin> kQueries[] = {
+    {.member = &TmLogin::dsVuxMobil, .name = "dsVuxMobil", .sql = kSqlVuxMobil, .fields = kFields_dsVuxMobil,
+     .params = kPVuxMobil, .connection = "dmCon.conVuxMob"},
 };
 
 }  // namespace
@@ -66,9 +66,7 @@ void TmLogin::LoadDeclaration()
     dsLogin->ResourceOptions.SilentMode = true;
     dsLogin->CheckRequired = false;
     dsLogin->UpdateOptions.AutoCommitUpdates = true;
-    DeclareFields(dsLogin, this, kLoginFields);
-    dsLogincompany = Component<TWideStringField>("dsLogincompany");
-    dsLoginuserName = Component<TWideStringField>("dsLoginuserName");
+    DeclareFields(dsLogin, this, kFields_dsLogin);
 
     BindSourceDB1 = Add<TBindSourceDB>("BindSourceDB1");
     BindSourceDB1->SetDataSet(dsLogin);
@@ -90,20 +88,7 @@ void TmLogin::LoadDeclaration()
         l.link->Track = false;
     }
 
-    // The directory query runs on the connection module's directory connection.
-    dsVuxMobil = Add<TPgQuery>("dsVuxMobil");
-    dsVuxMobil->SetSQL({"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"});
-    TParam& pNumeFirma = dsVuxMobil->ParamByName(QStringLiteral("pNumeFirma"));
-    pNumeFirma.DataType = ftString;
-    pNumeFirma.ParamType = TParamType::ptInput;
-    DeclareFields(dsVuxMobil, this, kVuxMobilFields);
-    dsVuxMobilnume_firma = Component<TWideStringField>("dsVuxMobilnume_firma");
-    dsVuxMobilip = Component<TWideMemoField>("dsVuxMobilip");
-    dsVuxMobilport = Component<TIntegerField>("dsVuxMobilport");
-    dsVuxMobildb_name = Component<TWideMemoField>("dsVuxMobildb_name");
-    dsVuxMobilactiv = Component<TBooleanField>("dsVuxMobilactiv");
-    Application->RequireReference<TPgConnection>("dmCon", "conVuxMob",
-                                                 [q = dsVuxMobil](TPgConnection* c) { q->SetConnection(c); });
+    DeclareQueries<TmLogin>(this, kQueries);
 
     NetHTTPClient1 = Add<TNetHTTPClient>("NetHTTPClient1");
     NetHTTPClient1->UserAgent = ProgramHttpUserAgent();

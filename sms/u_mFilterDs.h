@@ -6,6 +6,8 @@
 // LabelFilter (its label, or null for the dialog's own), then calls Show.
 #pragma once
 
+#include "platform/data/fielddecl.h"
+
 #include "platform/bind/bindsource.h"
 #include "platform/bind/gridlink.h"
 #include "platform/data/fields.h"
@@ -35,10 +37,8 @@ public:
     TDateEdit* DateEditFilter = nullptr;
     TLabel* LabelFilter1 = nullptr;
     TFDMemTable* FDMemTable1 = nullptr;
-    TWideStringField* FDMemTable1lant = nullptr;
-    TWideStringField* FDMemTable1edit_filter = nullptr;
-    TWideStringField* FDMemTable1filtru = nullptr;
-    TIntegerField* FDMemTable1index_camp = nullptr;
+#define VDZ_FIELD_LIST "sms/u_mFilterDs_fields.inc"
+#include "platform/data/fieldmembers.inc"
 
     // Handlers.
     void FormActivate(TObject* Sender);

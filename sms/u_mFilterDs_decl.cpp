@@ -6,12 +6,9 @@
 
 namespace {
 
-const TFieldDecl kStateFields[] = {
-    {.name = "lant", .type = ftWideString, .size = 1000},
-    {.name = "edit_filter", .type = ftWideString, .size = 1000},
-    {.name = "index_camp", .type = ftInteger},
-    {.name = "filtru", .type = ftWideString, .size = 1000},
-};
+#define VDZ_FIELD_LIST "sms/u_mFilterDs_fields.inc"
+#define VDZ_FIELD_OWNER TmFilterDs
+#include "platform/data/fielddecls.inc"
 
 }  // namespace
 
@@ -68,11 +65,7 @@ void TmFilterDs::LoadDeclaration()
     FDMemTable1->UpdateOptions.AutoCommitUpdates = true;
     FDMemTable1->CheckRequired = false;
     FDMemTable1->EmptyStringsAsNull = false;
-    DeclareFields(FDMemTable1, this, kStateFields);
-    FDMemTable1lant = Component<TWideStringField>("FDMemTable1lant");
-    FDMemTable1edit_filter = Component<TWideStringField>("FDMemTable1edit_filter");
-    FDMemTable1filtru = Component<TWideStringField>("FDMemTable1filtru");
-    FDMemTable1index_camp = Component<TIntegerField>("FDMemTable1index_camp");
+    DeclareFields(FDMemTable1, this, kFields_FDMemTable1);
 
     OnActivate = MethodEvent(this, &TmFilterDs::FormActivate);
     OnDeactivate = MethodEvent(this, &TmFilterDs::FormDeactivate);

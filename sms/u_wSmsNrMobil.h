@@ -5,6 +5,7 @@
 #include "platform/bind/bindsource.h"
 #include "platform/bind/gridlink.h"
 #include "platform/bind/navigator.h"
+#include "platform/data/fielddecl.h"
 #include "platform/data/pgquery.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grid.h"
@@ -17,8 +18,8 @@ public:
 
     // Components, in declaration order.
     TPgQuery* dsSmsNrMobil = nullptr;
-    TWideStringField* dsSmsNrMobilsms_nr_mobil = nullptr;
-    TWideStringField* dsSmsNrMobilsms_tip_mesaj = nullptr;
+#define VDZ_FIELD_LIST "sms/u_wSmsNrMobil_fields.inc"
+#include "platform/data/fieldmembers.inc"
     TLayout* Layout1 = nullptr;
     TLabel* Label1 = nullptr;
     TLayout* Layout2 = nullptr;

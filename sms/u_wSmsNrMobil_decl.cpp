@@ -2,13 +2,19 @@
 // SQL lines and fields, the layouts, the grid with its link and the navigator.
 #include "sms/u_wSmsNrMobil.h"
 
-#include "platform/data/fielddecl.h"
+#include "platform/bind/declare.h"
 
 namespace {
 
-const TFieldDecl kSmsNrMobilFields[] = {
-    {.name = "sms_nr_mobil", .type = ftWideString, .size = 41, .required = true},
-    {.name = "sms_tip_mesaj", .type = ftWideString, .size = 41, .required = true},
+#define VDZ_FIELD_LIST "sms/u_wSmsNrMobil_fields.inc"
+#define VDZ_FIELD_OWNER TwSmsNrMobil
+#include "platform/data/fielddecls.inc"
+
+const char* const kSqlSmsNrMobil[] = {"select * ", "from sms_nr_mobil", "order by sms_nr_mobil,", "         sms_tip_mesaj", ";"};
+
+const TQueryDecl<TwSmsNrMobil> kQueries[] = {
+    {.member = &TwSmsNrMobil::dsSmsNrMobil, .name = "dsSmsNrMobil", .sql = kSqlSmsNrMobil,
+     .fields = kFields_dsSmsNrMobil, .connection = "dmCon.conVux"},
 };
 
 }  // namespace
@@ -20,13 +26,7 @@ void TwSmsNrMobil::LoadDeclaration()
     SetClientHeight(421);
     OnShow = MethodEvent(this, &TwSmsNrMobil::FormShow);
 
-    dsSmsNrMobil = Add<TPgQuery>("dsSmsNrMobil");
-    dsSmsNrMobil->SetSQL({"select * ", "from sms_nr_mobil", "order by sms_nr_mobil,", "         sms_tip_mesaj", ";"});
-    Application->RequireReference<TPgConnection>("dmCon", "conVux",
-                                                 [q = dsSmsNrMobil](TPgConnection* c) { q->SetConnection(c); });
-    DeclareFields(dsSmsNrMobil, this, kSmsNrMobilFields);
-    dsSmsNrMobilsms_nr_mobil = Component<TWideStringField>("dsSmsNrMobilsms_nr_mobil");
-    dsSmsNrMobilsms_tip_mesaj = Component<TWideStringField>("dsSmsNrMobilsms_tip_mesaj");
+    DeclareQueries<TwSmsNrMobil>(this, kQueries);
 
     Layout1 = Add<TLayout>("Layout1");
     Layout1->SetAlign(TAlignLayout::Top);

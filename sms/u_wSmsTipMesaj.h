@@ -4,6 +4,7 @@
 
 #include "platform/bind/bindsource.h"
 #include "platform/bind/gridlink.h"
+#include "platform/data/fielddecl.h"
 #include "platform/data/pgquery.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grid.h"
@@ -16,8 +17,8 @@ public:
 
     // Components, in declaration order.
     TPgQuery* dsSmsTipMesaj = nullptr;
-    TWideStringField* dsSmsTipMesajsms_tip_mesaj = nullptr;
-    TWideMemoField* dsSmsTipMesajsms_tip_mesaj_obs = nullptr;
+#define VDZ_FIELD_LIST "sms/u_wSmsTipMesaj_fields.inc"
+#include "platform/data/fieldmembers.inc"
     TLayout* Layout1 = nullptr;
     TLabel* Label1 = nullptr;
     TLayout* Layout2 = nullptr;

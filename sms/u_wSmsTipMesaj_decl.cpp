@@ -2,13 +2,19 @@
 // and fields, the layouts, the read-only grid with its link and "OK".
 #include "sms/u_wSmsTipMesaj.h"
 
-#include "platform/data/fielddecl.h"
+#include "platform/bind/declare.h"
 
 namespace {
 
-const TFieldDecl kSmsTipMesajFields[] = {
-    {.name = "sms_tip_mesaj", .type = ftWideString, .size = 41, .required = true},
-    {.name = "sms_tip_mesaj_obs", .type = ftWideMemo},
+#define VDZ_FIELD_LIST "sms/u_wSmsTipMesaj_fields.inc"
+#define VDZ_FIELD_OWNER TwSmsTipMesaj
+#include "platform/data/fielddecls.inc"
+
+const char* const kSqlSmsTipMesaj[] = {"select *", "from sms_tip_mesaj", "order by sms_tip_mesaj", ";"};
+
+const TQueryDecl<TwSmsTipMesaj> kQueries[] = {
+    {.member = &TwSmsTipMesaj::dsSmsTipMesaj, .name = "dsSmsTipMesaj", .sql = kSqlSmsTipMesaj,
+     .fields = kFields_dsSmsTipMesaj, .connection = "dmCon.conVux"},
 };
 
 }  // namespace
@@ -20,13 +26,7 @@ void TwSmsTipMesaj::LoadDeclaration()
     SetClientHeight(411);
     OnShow = MethodEvent(this, &TwSmsTipMesaj::FormShow);
 
-    dsSmsTipMesaj = Add<TPgQuery>("dsSmsTipMesaj");
-    dsSmsTipMesaj->SetSQL({"select *", "from sms_tip_mesaj", "order by sms_tip_mesaj", ";"});
-    Application->RequireReference<TPgConnection>("dmCon", "conVux",
-                                                 [q = dsSmsTipMesaj](TPgConnection* c) { q->SetConnection(c); });
-    DeclareFields(dsSmsTipMesaj, this, kSmsTipMesajFields);
-    dsSmsTipMesajsms_tip_mesaj = Component<TWideStringField>("dsSmsTipMesajsms_tip_mesaj");
-    dsSmsTipMesajsms_tip_mesaj_obs = Component<TWideMemoField>("dsSmsTipMesajsms_tip_mesaj_obs");
+    DeclareQueries<TwSmsTipMesaj>(this, kQueries);
 
     Layout1 = Add<TLayout>("Layout1");
     Layout1->SetAlign(TAlignLayout::Top);

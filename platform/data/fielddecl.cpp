@@ -13,5 +13,7 @@ void DeclareFields(TDataSet* ds, TComponent* owner, std::span<const TFieldDecl> 
         if (d.calculated)
             f->FieldKind = TFieldKind::fkCalculated;
         f->SetDataSet(ds);
+        if (d.keep)
+            d.keep(owner, f);
     }
 }

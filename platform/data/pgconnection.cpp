@@ -220,7 +220,6 @@ void TPgConnection::Connect()
     // expand_dbname = 0: a database name is always a literal name, never a
     // connection string.
     PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
-    ++physicalConnects_;
     if (!c)
         throw EDatabaseError(QStringLiteral("Out of memory while connecting to the database"));
     if (PQstatus(c) != CONNECTION_OK) {

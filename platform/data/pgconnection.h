@@ -128,8 +128,6 @@ public:
     // Exec on an acquired connection, for callers that bracket several statements.
     TPgResultPtr ExecAcquired(const QByteArray& sql, const std::vector<TPgParamValue>& params = {});
 
-    // Number of physical connections this object has opened (for measuring).
-    int PhysicalConnectCount() const { return physicalConnects_; }
     // Backend process id of the live connection, 0 without one.
     int BackendPid() const;
 
@@ -148,7 +146,6 @@ private:
     PGconn* idle_ = nullptr;      // kept for reuse in disconnected mode
     QByteArray idleKey_;
     int users_ = 0;
-    int physicalConnects_ = 0;
 };
 
 // Whether `host` is one host name or one IP address (not a socket folder, not

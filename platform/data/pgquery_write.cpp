@@ -66,6 +66,63 @@ std::pair<QString, QString> PlanColumnRef(const QString& text)
     return {names[0], names[1]};
 }
 
+// The first table of the statement's top-level FROM, as written (schema and
+// quotes kept); empty when that is not a plain name: a subquery, a function
+// call, or no FROM at all.
+QString FirstTableRead(const QString& sql)
+{
+    const int n = int(sql.size());
+    int depth = 0;
+    bool afterFrom = false;
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+        } else if (c == QLatin1Char('\'')) {
+            if (afterFrom)
+                return {};
+            i = SqlQuotedEnd(sql, i) + 1;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('"')) {
+            // A name, dotted and quoted parts included.
+            const int start = i;
+            while (i < n) {
+                if (sql[i] == QLatin1Char('"'))
+                    i = SqlQuotedEnd(sql, i) + 1;
+                else if (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$') || sql[i] == QLatin1Char('.'))
+                    ++i;
+                else
+                    break;
+            }
+            const QString word = sql.mid(start, i - start);
+            if (afterFrom) {
+                if (word.compare(QLatin1String("only"), Qt::CaseInsensitive) == 0)
+                    continue;
+                int j = i;
+                while (j < n && sql[j].isSpace())
+                    ++j;
+                return j < n && sql[j] == QLatin1Char('(') ? QString() : word;
+            }
+            if (depth == 0 && word.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
+                afterFrom = true;
+        } else {
+            if (afterFrom)
+                return {};
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            ++i;
+        }
+    }
+    return {};
+}
+
 void CollectScans(const QJsonObject& plan, const QString& rel, const QString& nsp, QStringList& aliases)
 {
     if (plan.value(QLatin1String("Relation Name")).toString() == rel && plan.value(QLatin1String("Schema")).toString() == nsp)
@@ -92,19 +149,27 @@ TPgQuery::TableInfo& TPgQuery::UpdateTable(bool forWrite)
     info->sql = parsedText_;
     info->updating = UpdatingTable;
     info->origins = std::move(origins);
+    auto tableOid = [this](const QString& name) -> unsigned {
+        TPgResultPtr t = connection_->Exec("select to_regclass($1)::oid", {TPgParamValue{name.toUtf8(), false, 0}});
+        return PQgetisnull(t.get(), 0, 0) ? 0 : unsigned(strtoul(PQgetvalue(t.get(), 0, 0), nullptr, 10));
+    };
     if (!UpdatingTable.isEmpty()) {
-        TPgResultPtr t = connection_->Exec("select to_regclass($1)::oid", {TPgParamValue{UpdatingTable.toUtf8(), false, 0}});
-        if (PQgetisnull(t.get(), 0, 0))
+        info->oid = tableOid(UpdatingTable);
+        if (info->oid == 0)
             DatabaseError(QStringLiteral("Table '%1' to update does not exist").arg(UpdatingTable));
-        info->oid = unsigned(strtoul(PQgetvalue(t.get(), 0, 0), nullptr, 10));
+    } else if (const QString first = FirstTableRead(parsedText_); !first.isEmpty() && (info->oid = tableOid(first))) {
+        // Without a named update table the first table the statement reads
+        // is written, and only its own columns.
     } else {
+        // The first table cannot be told (a subquery, a function, a common
+        // table expression): a statement over one table still writes it.
         if (SqlReadsSeveralTables(parsedText_))
-            DatabaseError(QStringLiteral("Cannot post: the statement reads several tables and names no table to update"));
+            DatabaseError(QStringLiteral("Cannot post: the statement reads several tables, the first of them is not a table, and it names no table to update"));
         for (const auto& [table, att] : info->origins) {
             if (table == 0)
                 continue;
             if (info->oid != 0 && info->oid != table)
-                DatabaseError(QStringLiteral("Cannot post: the statement reads several tables and names no table to update"));
+                DatabaseError(QStringLiteral("Cannot post: the statement reads several tables, the first of them is not a table, and it names no table to update"));
             info->oid = table;
         }
         if (info->oid == 0)
@@ -153,7 +218,7 @@ void TPgQuery::LoadTableColumns(TableInfo& info)
         if (table == info.oid && attName.count(att))
             info.column[c] = attName[att];
     }
-    if (!UpdatingTable.isEmpty() && SqlReadsSeveralTables(parsedText_))
+    if (SqlReadsSeveralTables(parsedText_))
         SeparateSelfJoin(info, relName, nspName);
     // A column read twice is written once, from its first place.
     std::map<int, int> attToCol;

@@ -71,23 +71,18 @@ TEST_F(DeclTest, EveryStatementRunsOnTheBusinessConnectionAndNothingIsOpen)
     EXPECT_EQ(testdb::ConnectionsSince(mark), 0);
 }
 
-TEST_F(DeclTest, EveryHandlerIsBoundOnceByItsName)
+// The events wired to the module's datasets, and no others.
+TEST_F(DeclTest, TheDatasetsCarryTheirWiredEventsAndNoOthers)
 {
-    // The handler is named after its dataset and event ("On" left out).
-    std::set<QString> handlers;
-    std::map<QString, std::set<QString>> eventsOf;
-    for (const TdmVux_cl::THandlerBinding& b : TdmVux_cl::HandlerBindings()) {
-        const QString event = QString::fromLatin1(b.event);
-        EXPECT_EQ(QString::fromLatin1(b.handler),
-                  QString::fromLatin1(b.dataSet) + (event.startsWith("On") ? event.mid(2) : event));
-        EXPECT_TRUE(handlers.insert(QString::fromLatin1(b.handler)).second) << b.handler;
-        EXPECT_TRUE(eventsOf[QString::fromLatin1(b.dataSet)].insert(event).second);
-        EXPECT_NE(b.notify == nullptr, b.filter == nullptr) << b.handler;
-        EXPECT_EQ(b.filter != nullptr, event == "OnFilterRecord") << b.handler;
-    }
-    EXPECT_EQ(handlers.size(), 19u);
-
-    // The module's datasets carry exactly these events, and no others.
+    const std::map<QString, std::set<QString>> wired = {
+        {"dsDocClientiCmdC", {"AfterOpen", "OnCalcFields", "OnFilterRecord", "OnNewRecord"}},
+        {"dsDocClientiAvzC", {"AfterOpen", "OnCalcFields", "OnFilterRecord", "OnNewRecord"}},
+        {"dsDocClientiFactCI", {"AfterOpen", "OnCalcFields", "OnFilterRecord", "OnNewRecord"}},
+        {"dsDocPozClientiCmdC", {"AfterPost", "AfterDelete"}},
+        {"dsDocPozClientiAvzC", {"AfterPost", "AfterDelete"}},
+        {"dsDocPozClientiFactCI", {"AfterPost", "AfterDelete"}},
+        {"dsDocStocExtern", {"OnFilterRecord"}},
+    };
     for (TComponent* c : dm->Components()) {
         auto* ds = dynamic_cast<TDataSet*>(c);
         if (!ds)
@@ -103,14 +98,15 @@ TEST_F(DeclTest, EveryHandlerIsBoundOnceByItsName)
         for (const auto& [name, set] : events)
             if (set)
                 bound.insert(QString::fromLatin1(name));
-        const auto it = eventsOf.find(ds->Name());
-        EXPECT_EQ(bound, it == eventsOf.end() ? std::set<QString>{} : it->second) << qPrintable(ds->Name());
+        const auto it = wired.find(ds->Name());
+        EXPECT_EQ(bound, it == wired.end() ? std::set<QString>{} : it->second) << qPrintable(ds->Name());
     }
 }
 
 TEST_F(DeclTest, FieldsAreReachedByNameAndClass)
 {
     EXPECT_EQ(dm->Component<TWideStringField>("dsDocClientiFactCImoneda"), dm->dsDocClientiFactCImoneda);
+    EXPECT_EQ(dm->dso_gen_calc_nr_docvnr_doc->FieldName, "vnr_doc");
     EXPECT_EQ(dm->Component<TLargeintField>("dso_gen_calc_nr_docvnr_doc")->FieldName, "vnr_doc");
     EXPECT_EQ(dm->Component<TField>("dsPartenerpartener")->DataSet(), dm->dsPartener);
     EXPECT_THROW(dm->Component<TDateField>("dsPartenerpartener"), EReadError);

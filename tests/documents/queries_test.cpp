@@ -109,11 +109,12 @@ TEST_F(QueriesTest, ComputedColumnsShowWhatTheFixtureHolds)
     dm->dsEmailFacturi->ParamByName("pDataSf").SetValue(Day("2024-05-31"));
     dm->dsEmailFacturi->Open();
     ASSERT_TRUE(dm->dsEmailFacturi->Locate("nr_doc", "FCI-000001"));
-    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_nr")->AsLargeInt(), 2);
-    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_adr")->AsWideString(), "facturi@alfa.ro");
+    EXPECT_EQ(dm->dsEmailFacturiemail_nr->AsLargeInt(), 2);
+    EXPECT_EQ(dm->dsEmailFacturiemail_adr->AsWideString(), "facturi@alfa.ro");
     ASSERT_TRUE(dm->dsEmailFacturi->Locate("nr_doc", "FCI-000002"));
-    EXPECT_EQ(dm->Component<TField>("dsEmailFacturiemail_nr")->AsLargeInt(), 0);
-    EXPECT_TRUE(dm->Component<TField>("dsEmailFacturiemail_adr")->IsNull());
+    // No e-mail recorded: the count of the left-joined groups is null.
+    EXPECT_TRUE(dm->dsEmailFacturiemail_nr->IsNull());
+    EXPECT_TRUE(dm->dsEmailFacturiemail_adr->IsNull());
 }
 
 // A detail query, its list, and two documents of the list with the number of

@@ -1,6 +1,7 @@
 #include "shell/u_dmCon.h"
 
 #include "shell/settings.h"
+#include "tests/fixtures/declared_fields.h"
 #include "tests/fixtures/testdb.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ TEST_F(DmConFixture, AfterCreationEverythingIsClosedAndOnlyTheServiceValuesAreSe
         EXPECT_FALSE(c->LoginPrompt);
         EXPECT_EQ(c->ConnectionTimeout, 15);
         EXPECT_EQ(c->Username(), "vux");
-        EXPECT_EQ(c->PhysicalConnectCount(), 0);
     }
     EXPECT_EQ(dm->conVuxMob->Database(), "vux_mob");
     EXPECT_EQ(dm->conVuxGen->Database(), "vux_gen");
@@ -168,14 +168,6 @@ const QueryDeclaration kQueries[] = {
      "aplicatie_mob text 100 required; emitent text 100 required; rol memo"},
 };
 
-struct ExpectedField {
-    QString column;
-    QString className;
-    int size = 0;  // text only
-    bool required = false;
-    bool readOnly = false;
-};
-
 std::vector<ExpectedField> ParseFields(const char* list)
 {
     static const std::map<QString, QString> kinds = {
@@ -231,24 +223,22 @@ TEST_F(DmConFixture, EveryQueryHasItsStatementParametersAndFields)
 
         const std::vector<ExpectedField> expected = ParseFields(d.fields);
         fieldCount += int(expected.size());
-        ASSERT_EQ(q->Fields().size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const ExpectedField& e = expected[i];
-            const TField* f = q->Fields()[i];
-            SCOPED_TRACE(e.column.toStdString());
-            EXPECT_EQ(f->FieldName, e.column);
-            EXPECT_EQ(f->Name(), q->Name() + e.column);
-            EXPECT_EQ(f->Owner(), dm.get());
-            EXPECT_EQ(f->ClassName(), e.className);
-            if (e.className == "TWideStringField") {
-                EXPECT_EQ(f->Size, e.size);
-            }
-            EXPECT_EQ(f->Required, e.required);
-            EXPECT_EQ(f->ReadOnly, e.readOnly);
-            EXPECT_FALSE(f->Calculated());
-        }
+        ExpectDeclaredFields(q, dm.get(), expected);
     }
     EXPECT_EQ(fieldCount, 211);
+}
+
+// Every field of the module is a typed member that holds the field component
+// of its name.
+TEST_F(DmConFixture, EveryTypedMemberHoldsTheFieldOfItsName)
+{
+    int members = 0;
+#define VDZ_FIELD_LIST "shell/u_dmCon_fields.inc"
+#define VDZ_FIELD_MODULE dm
+#include "tests/fixtures/field_members_check.inc"
+    EXPECT_EQ(members, 211);
+    static_assert(std::is_same_v<decltype(dm->dsEmitenteu_punct_lucru), TWideStringField*>);
+    static_assert(std::is_same_v<decltype(dm->dsConfigVuxcod_bare_nr_incep), TLargeintField*>);
 }
 
 // The stored-function call is declared only; nothing runs it.

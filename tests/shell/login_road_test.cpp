@@ -596,9 +596,6 @@ TEST_F(LoginTest, OneLoginOpensOnePhysicalConnectionPerDatabase)
     EXPECT_EQ(testdb::ConnectionsSince(mark, "vux_mob"), 1);
     EXPECT_EQ(testdb::ConnectionsSince(mark, "vux1"), 1);
     EXPECT_EQ(testdb::ConnectionsSince(mark), 2) << "vux_gen is never opened";
-    EXPECT_EQ(dmCon->conVuxMob->PhysicalConnectCount(), 1);
-    EXPECT_EQ(dmCon->conVux->PhysicalConnectCount(), 1);
-    EXPECT_EQ(dmCon->conVuxGen->PhysicalConnectCount(), 0);
     RecordProperty("login_wall_ms", int(elapsed));
 }
 

@@ -93,7 +93,6 @@ TEST_F(StartupTest, NothingReachesADatabaseOrTheNetworkBeforeLogin)
         const std::vector<TPgConnection*> connections = AllConnections();
         EXPECT_EQ(connections.size(), 3u);
         for (TPgConnection* c : connections) {
-            EXPECT_EQ(c->PhysicalConnectCount(), 0) << c->Name().toStdString();
             EXPECT_FALSE(c->Connected()) << c->Name().toStdString();
         }
         EXPECT_EQ(testdb::ConnectionsSince(mark), 0);

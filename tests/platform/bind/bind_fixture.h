@@ -8,6 +8,7 @@
 #include "platform/bind/navigator.h"
 #include "platform/data/memtable.h"
 #include "platform/ui/forms.h"
+#include "tests/fixtures/gui/keyboard.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -63,20 +64,8 @@ protected:
     }
 
     static void ProcessEvents() { QCoreApplication::processEvents(); }
-    static void Type(QWidget* w, const QString& text)
-    {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(w, &press);
-        }
-    }
-    static void Key(QWidget* w, int key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &release);
-    }
+    static void Type(QWidget* w, const QString& text) { keyboard::Type(w, text); }
+    static void Key(QWidget* w, int key) { keyboard::Key(w, key); }
     static void Click(QWidget* w, QPoint at)
     {
         const QPointF local(at), global(w->mapToGlobal(at));

@@ -100,27 +100,25 @@ TEST_F(JoinedWrite, RequiredCheckSkipsReadOnlyAndJoinedFields)
     EXPECT_EQ(Value("select count(*) from t_md.doc where nr_doc = 'F3'"), "1");
 }
 
-TEST_F(JoinedWrite, WithoutAnUpdateTableSeveralTablesAreRefused)
+// Without an update table the first table read is written, and only its own
+// columns: the joined article's code is not.
+TEST_F(JoinedWrite, WithoutAnUpdateTableTheFirstTableReadIsWritten)
 {
     auto q = Query(con.get(), docfixture::PositionsSql());
     q->ParamByName("data_doc").SetAsDate(DateToDateTime(QDate(2024, 3, 1)));
     q->ParamByName("tip_doc").SetAsString("Cmd_C");
     q->ParamByName("nr_doc").SetAsString("C1");
     q->Open();
-    q->Edit();
-    q->FieldByName("cant")->SetAsFloat(1);
-    try {
-        q->Post();
-        FAIL();
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains("several tables and names no table to update")) << e.Message().toStdString();
-    }
-    q->Cancel();
-    q->UpdatingTable = "t_md.doc_poz";
+    const QString code = Value("select cod_art from t_md.articol a join t_md.doc_poz p on p.articol = a.articol"
+                               " where p.nr_doc = 'C1' and p.scv = 1");
     q->Edit();
     q->FieldByName("cant")->SetAsFloat(7);
+    q->FieldByName("cod_art")->SetAsWideString("changed");
     q->Post();
     EXPECT_EQ(Value("select cant from t_md.doc_poz where nr_doc = 'C1' and scv = 1"), "7.000");
+    EXPECT_EQ(Value("select cod_art from t_md.articol a join t_md.doc_poz p on p.articol = a.articol"
+                    " where p.nr_doc = 'C1' and p.scv = 1"),
+              code);
 }
 
 TEST_F(JoinedWrite, TheRowIsFoundByTheTablesKey)

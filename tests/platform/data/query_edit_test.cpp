@@ -251,28 +251,74 @@ TEST_F(QueryEdit, CalculatedFieldsAreClearedBeforeTheEventAndWritableOnlyDuringI
     EXPECT_EQ(Count("select count(*) from t_keyless where b = 'Lei'"), "2");
 }
 
-TEST_F(QueryEdit, SeveralTablesRefuseToPostUnlessAnUpdateTableIsNamed)
+// Over several tables without an update table, the first table read is
+// written; when the first is not a table (a subquery), posting is refused
+// until an update table is named.
+TEST_F(QueryEdit, SeveralTablesWriteTheFirstTableReadUnlessItCannotBeTold)
 {
     testdb::Exec(kDb, "insert into t_keyless values (1, 'x', null); insert into t_other values (1, 'o')");
-    auto q = Query(con.get(), {"select k.a, k.b from t_keyless k join t_other o on o.a = k.a"});
+    auto first = Query(con.get(), {"select k.a, k.b, o.x", "from t_keyless k join t_other o on o.a = k.a"});
+    first->Open();
+    first->Edit();
+    first->FieldByName("b")->SetAsWideString("y");
+    first->FieldByName("x")->SetAsWideString("p");
+    first->Post();
+    EXPECT_EQ(Count("select b from t_keyless"), "y");
+    EXPECT_EQ(Count("select x from t_other"), "o");
+
+    const QStringList sub = {"select k.a, k.b from (select * from t_keyless) k join t_other o on o.a = k.a"};
+    auto q = Query(con.get(), sub);
     q->Open();
     q->Edit();
-    q->FieldByName("b")->SetAsWideString("y");
+    q->FieldByName("b")->SetAsWideString("z");
     try {
         q->Post();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains("several tables")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("names no table to update")) << e.Message().toStdString();
     }
     EXPECT_EQ(q->State(), TDataSetState::dsEdit);
     q->Cancel();
-    auto q2 = Query(con.get(), {"select k.a, k.b from t_keyless k join t_other o on o.a = k.a"});
+    auto q2 = Query(con.get(), sub);
     q2->UpdatingTable = "t_keyless";
     q2->Open();
     q2->Edit();
-    q2->FieldByName("b")->SetAsWideString("y");
+    q2->FieldByName("b")->SetAsWideString("z");
     q2->Post();
-    EXPECT_EQ(Count("select b from t_keyless"), "y");
+    EXPECT_EQ(Count("select b from t_keyless"), "z");
+}
+
+// The first table of the statement's own FROM is the one written, however
+// the statement is laid out: not the table of the first column, not a FROM
+// inside a function call or a comment; quoted names count.
+TEST_F(QueryEdit, TheFirstTableOfTheStatementsFromIsWritten)
+{
+    struct Case {
+        QStringList sql;
+        const char* keyless;  // t_keyless.b after the post
+        const char* other;    // t_other.x after the post
+    };
+    const Case cases[] = {
+        {{"select k.a, k.b, o.x", "from t_other o join t_keyless k on k.a = o.a"}, "b", "x2"},
+        {{"select extract(year from now()) as y, k.a, k.b, o.x", "from t_keyless k join t_other o on o.a = k.a"},
+         "b2", "x"},
+        {{"-- from t_other", "select k.a, k.b, o.x", "from /* t_other */ \"t_keyless\" k", "join t_other o on o.a = k.a"},
+         "b2", "x"},
+        {{"select k.a, k.b, o.x", "from public.t_keyless as k, t_other o where o.a = k.a"}, "b2", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.join(' ').toStdString());
+        testdb::Exec(kDb, "delete from t_keyless; delete from t_other;"
+                          "insert into t_keyless values (1, 'b', null); insert into t_other values (1, 'x')");
+        auto q = Query(con.get(), c.sql);
+        q->Open();
+        q->Edit();
+        q->FieldByName("b")->SetAsWideString("b2");
+        q->FieldByName("x")->SetAsWideString("x2");
+        q->Post();
+        EXPECT_EQ(Count("select b from t_keyless"), c.keyless);
+        EXPECT_EQ(Count("select x from t_other"), c.other);
+    }
 }
 
 TEST_F(QueryEdit, InsertReadsServerDefaultsBackSoTheRowCanBeChangedAgain)

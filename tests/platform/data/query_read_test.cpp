@@ -220,6 +220,7 @@ TEST_F(QueryRead, RepointingClosesTheConnection)
 TEST_F(QueryRead, DisconnectedModeReleasesAfterOpenAndReusesOneConnection)
 {
     con->Options.DisconnectedMode = true;
+    const qint64 mark = testdb::LogMark();
     auto q = Query(con.get(), {"select pg_backend_pid() as pid"});
     q->Open();
     EXPECT_FALSE(con->Connected());
@@ -230,11 +231,11 @@ TEST_F(QueryRead, DisconnectedModeReleasesAfterOpenAndReusesOneConnection)
     auto q2 = Query(con.get(), {"select pg_backend_pid() as pid"});
     q2->Open();
     EXPECT_EQ(q2->FieldByName("pid")->AsInteger(), pid);
-    EXPECT_EQ(con->PhysicalConnectCount(), 1);
+    EXPECT_EQ(testdb::ConnectionsSince(mark), 1);
     // Another SSL mode is another connection.
     con->SSLOptions.Mode = smPrefer;
     q2->Refresh();
-    EXPECT_EQ(con->PhysicalConnectCount(), 2);
+    EXPECT_EQ(testdb::ConnectionsSince(mark), 2);
 }
 
 TEST_F(QueryRead, ErrorsCarryServerMessageSqlStateAndStatementButNoPassword)

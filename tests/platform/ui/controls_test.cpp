@@ -3,6 +3,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/stdctrls.h"
 #include "ui_fixture.h"
+#include "tests/fixtures/gui/keyboard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,18 +26,8 @@ protected:
         form->SetClientWidth(400);
         form->SetClientHeight(300);
     }
-    static void Type(QWidget* w, const QString& text)
-    {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(w, &press);
-        }
-    }
-    static void Key(QWidget* w, int key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &press);
-    }
+    static void Type(QWidget* w, const QString& text) { keyboard::Type(w, text); }
+    static void Key(QWidget* w, int key) { keyboard::Key(w, key); }
 
     TForm* form = nullptr;
 };
