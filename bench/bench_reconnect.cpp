@@ -106,10 +106,17 @@ int main(int argc, char** argv)
     q.Open();
 
     using Clock = std::chrono::steady_clock;
+    // New sessions are counted by the server process that serves the search.
+    int newSessions = 0;
+    int lastPid = con.BackendPid();
     auto search = [&] {
         const auto t0 = Clock::now();
         q.Refresh();
         const auto t1 = Clock::now();
+        if (con.BackendPid() != lastPid) {
+            ++newSessions;
+            lastPid = con.BackendPid();
+        }
         if (q.RecordCount() == 0) {
             fprintf(stderr, "the search found nothing\n");
             exit(1);
@@ -124,7 +131,7 @@ int main(int argc, char** argv)
         search();
 
     std::vector<double> kept, after, ratio, diff;
-    const int connectsBefore = con.PhysicalConnectCount();
+    const int connectsBefore = newSessions;
     for (int p = 0; p < pairs; ++p) {
         double k, a;
         if (p % 2 == 0) {
@@ -141,8 +148,8 @@ int main(int argc, char** argv)
         ratio.push_back(a / k);
         diff.push_back(a - k);
     }
-    if (con.PhysicalConnectCount() - connectsBefore != pairs) {
-        fprintf(stderr, "expected %d new connections, got %d\n", pairs, con.PhysicalConnectCount() - connectsBefore);
+    if (newSessions - connectsBefore != pairs) {
+        fprintf(stderr, "expected %d new connections, got %d\n", pairs, newSessions - connectsBefore);
         return 1;
     }
     const Range k = Summary(kept), a = Summary(after), r = Summary(ratio), d = Summary(diff);

@@ -48,17 +48,17 @@ TEST_F(Reconnect, AConnectionTheServerClosedWhileIdleIsReplacedBeforeUse)
             auto q = Query(con.get(), {"select pg_backend_pid() as pid, count(*) as n from log_cron"});
             q->Open();
             const int pid = Pid(q.get());
-            const int connects = con->PhysicalConnectCount();
+            const qint64 mark = testdb::LogMark();
             closer.close(con.get(), pid);
 
             // The next search works at once, on one new session.
             EXPECT_NO_THROW(q->Refresh());
             ASSERT_TRUE(q->Active());
             EXPECT_NE(Pid(q.get()), pid);
-            EXPECT_EQ(con->PhysicalConnectCount(), connects + 1);
+            EXPECT_EQ(testdb::ConnectionsSince(mark, kDb), 1);
             q->Close();
             q->Open();
-            EXPECT_EQ(con->PhysicalConnectCount(), connects + 1) << "the new session is kept";
+            EXPECT_EQ(testdb::ConnectionsSince(mark, kDb), 1) << "the new session is kept";
         }
     }
 }

@@ -93,9 +93,10 @@ TEST(ServerCheck, ASocketFolderIsRefusedWhenTlsIsRequired)
         for (const QString& host : {socket, QString(), socket + QStringLiteral(",127.0.0.1")}) {
             SCOPED_TRACE(host.toStdString() + " mode " + std::to_string(int(mode)));
             auto c = Verifying(host, mode, testdb::Server().caFile);
+            const qint64 mark = testdb::LogMark();
             const QString message = ConnectError(c.get());
             EXPECT_TRUE(message.contains("must be given as a host name or an IP address")) << message.toStdString();
-            EXPECT_EQ(c->PhysicalConnectCount(), 0) << "nothing was tried";
+            EXPECT_EQ(testdb::ConnectionsSince(mark), 0) << "nothing was tried";
         }
     }
 }
