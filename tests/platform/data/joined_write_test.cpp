@@ -113,7 +113,7 @@ TEST_F(JoinedWrite, WithoutAnUpdateTableTheFirstTableReadIsWritten)
                                " where p.nr_doc = 'C1' and p.scv = 1");
     q->Edit();
     q->FieldByName("cant")->SetAsFloat(7);
-    q->FieldByName("cod_art")->SetAsWideString("changed");
+    EXPECT_THROW(q->FieldByName("cod_art")->SetAsWideString("changed"), EDatabaseError);
     q->Post();
     EXPECT_EQ(Value("select cant from t_md.doc_poz where nr_doc = 'C1' and scv = 1"), "7.000");
     EXPECT_EQ(Value("select cod_art from t_md.articol a join t_md.doc_poz p on p.articol = a.articol"

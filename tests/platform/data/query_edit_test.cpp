@@ -261,7 +261,7 @@ TEST_F(QueryEdit, SeveralTablesWriteTheFirstTableReadUnlessItCannotBeTold)
     first->Open();
     first->Edit();
     first->FieldByName("b")->SetAsWideString("y");
-    first->FieldByName("x")->SetAsWideString("p");
+    EXPECT_THROW(first->FieldByName("x")->SetAsWideString("p"), EDatabaseError) << "no write stores t_other's column";
     first->Post();
     EXPECT_EQ(Count("select b from t_keyless"), "y");
     EXPECT_EQ(Count("select x from t_other"), "o");
@@ -313,8 +313,10 @@ TEST_F(QueryEdit, TheFirstTableOfTheStatementsFromIsWritten)
         auto q = Query(con.get(), c.sql);
         q->Open();
         q->Edit();
-        q->FieldByName("b")->SetAsWideString("b2");
-        q->FieldByName("x")->SetAsWideString("x2");
+        // The written table's column takes the edit; the other table's refuses it.
+        const bool writesOther = std::string(c.other) == "x2";
+        q->FieldByName(writesOther ? "x" : "b")->SetAsWideString(writesOther ? "x2" : "b2");
+        EXPECT_THROW(q->FieldByName(writesOther ? "b" : "x")->SetAsWideString("?"), EDatabaseError);
         q->Post();
         EXPECT_EQ(Count("select b from t_keyless"), c.keyless);
         EXPECT_EQ(Count("select x from t_other"), c.other);
