@@ -3,6 +3,7 @@
 #include "platform/data/dataset.h"
 
 #include "platform/data/filterexpr.h"
+#include "platform/data/likematch.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -60,6 +61,71 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     loop();
 }
 
+// Whether source begins with the store's source rows 0 .. rows-1 in order.
+bool SourceRowsFirst(const std::vector<uint32_t>& source, uint32_t rows)
+{
+    if (source.size() < rows)
+        return false;
+    for (uint32_t i = 0; i < rows; ++i)
+        if (source[i] != i)
+            return false;
+    return true;
+}
+
+// The rows of one text run the sole match accepts, straight from the
+// run's bytes.
+void MatchRun(const TFilterExpression::TSoleMatch& sole, const TRowSource::TTextRun& run, std::vector<uint32_t>& out)
+{
+    static const char kNone = 0;
+    const char* bytes = run.bytes ? run.bytes : &kNone;
+    const TLikePattern& pattern = *sole.pattern;
+    for (uint32_t i = 0; i < run.rows; ++i) {
+        if (run.nulls && (run.nulls[i >> 6] >> (i & 63) & 1u))
+            continue;
+        const uint32_t from = run.offsets[i];
+        if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + from), run.offsets[i + 1] - from) != sole.negate)
+            out.push_back(run.firstRow + i);
+    }
+}
+
+// The rows of source that the expression accepts, matched run by run over
+// a text column kept in runs (see MatchRows); false when the rows do not
+// allow it.
+bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore& store, int column,
+                   const std::vector<uint32_t>& source, std::vector<uint32_t>& rows)
+{
+    std::vector<TRowSource::TTextRun> runs;
+    if (!store.SourceTextRuns(column, runs) || !SourceRowsFirst(source, uint32_t(store.BaseRows())))
+        return false;
+    // One slice a run, and one for the rows the program added after them.
+    const size_t slices = runs.size() + 1;
+    std::vector<std::vector<uint32_t>> passed(slices);
+    auto match = [&](size_t k) {
+        std::vector<uint32_t>& out = passed[k];
+        if (k < runs.size()) {
+            out.reserve(runs[k].rows);
+            MatchRun(sole, runs[k], out);
+            return;
+        }
+        for (size_t i = size_t(store.BaseRows()); i < source.size(); ++i)
+            if (sole.Accepts(store.Cell(source[i], column)))
+                out.push_back(source[i]);
+    };
+    if (source.size() < 2 * kSliceRows)
+        for (size_t k = 0; k < slices; ++k)
+            match(k);
+    else
+        RunSideBySide(slices, match);
+    size_t total = 0;
+    for (const auto& p : passed)
+        total += p.size();
+    rows.clear();
+    rows.reserve(total);
+    for (const auto& p : passed)
+        rows.insert(rows.end(), p.begin(), p.end());
+    return true;
+}
+
 // The rows of source that the expression accepts, in their order. Large
 // tables are matched in slices side by side, as reading them is bound by
 // memory; a failure in any slice is raised once all have stopped. scattered:
@@ -73,6 +139,13 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
     std::vector<std::exception_ptr> failed(slices);
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
+    // One text match over every row in the store's order: straight over
+    // the column's bytes.
+    if (isSole && !scattered) {
+        std::vector<uint32_t> rows;
+        if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
+            return rows;
+    }
     // The rows of source[from, to) that pass. Each slice fills a vector of
     // its own and hands it over at the end: the slices' vectors lie side by
     // side, and growing them in place from two threads would pass their

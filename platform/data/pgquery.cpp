@@ -1,5 +1,7 @@
 #include "platform/data/pgquery.h"
 
+#include "platform/data/pgread.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -100,13 +102,13 @@ void TPgQuery::InternalOpen()
         }
     }
     const std::vector<TPgParamValue> values = ParamValues(p);
-    // A refresh has let go of the rows; the result behind them goes too
-    // before the new one is read.
+    // A refresh has let go of the rows; the description behind them goes
+    // too before the new rows are read.
     result_.reset();
-    TPgResultPtr res = connection_->Exec(sql, values);
-    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
+    TPgRows read = PgReadRows(*connection_, sql, values);
+    if (!read.rows)
         DatabaseError(QStringLiteral("The statement returns no rows"));
-    PGresult* r = res.get();
+    PGresult* r = read.description.get();
     const int ncols = PQnfields(r);
     TFieldDefs defs;
     for (int c = 0; c < ncols; ++c) {
@@ -124,8 +126,8 @@ void TPgQuery::InternalOpen()
         fieldDefs_ = old;
         throw;
     }
-    result_ = res;
-    store_.Reset(std::make_shared<TPgResultRows>(std::move(res)), ncols);
+    result_ = std::move(read.description);
+    store_.Reset(std::move(read.rows), ncols);
     ResetRows();
 }
 

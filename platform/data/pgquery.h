@@ -127,7 +127,7 @@ private:
     TDataSet* FollowerDataSet() override { return this; }
 
     std::unique_ptr<TableInfo> table_;
-    TPgResultPtr result_;  // the open result, for its column origins
+    TPgResultPtr result_;  // the open result's description (no rows), for its column origins
 
     TPgDataSource* masterSource_ = nullptr;
     bool masterHadRow_ = false;         // what the rows were read for
