@@ -282,30 +282,31 @@ int TColumnRows::Encode(Kind k, int64_t v, char* out)
 
 void TColumnRows::FillText(Column& c, const PGresult* r, int col, uint32_t rows)
 {
-    size_t total = 0;
-    bool anyNull = false;
-    for (uint32_t i = 0; i < rows; ++i) {
-        total += size_t(PQgetlength(r, int(i), col));
-        anyNull = anyNull || PQgetisnull(r, int(i), col);
-    }
-    if (total > UINT32_MAX)
-        throw EDatabaseError(QStringLiteral("A column holds more than 4 GiB of text in one part of the result"));
-    c.text.resize(total);
+    // First the offsets (and nulls), then the bytes into a buffer of
+    // exactly their size, left uninitialised until then.
     c.offsets.resize(size_t(rows) + 1);
-    if (anyNull)
-        c.nulls.assign((size_t(rows) + 63) / 64, 0);
-    uint32_t at = 0;
+    uint64_t at = 0;
     for (uint32_t i = 0; i < rows; ++i) {
-        c.offsets[i] = at;
+        c.offsets[i] = uint32_t(at);
         const int n = PQgetlength(r, int(i), col);
-        if (n) {
-            std::memcpy(c.text.data() + at, PQgetvalue(r, int(i), col), size_t(n));
-            at += uint32_t(n);
-        } else if (anyNull && PQgetisnull(r, int(i), col)) {
+        if (n == 0 && PQgetisnull(r, int(i), col)) {
+            if (c.nulls.empty())
+                c.nulls.assign((size_t(rows) + 63) / 64, 0);
             c.nulls[i >> 6] |= uint64_t(1) << (i & 63);
         }
+        at += uint64_t(n);
+        if (at > UINT32_MAX)
+            throw EDatabaseError(QStringLiteral("A column holds more than 4 GiB of text in one part of the result"));
     }
-    c.offsets[rows] = at;
+    c.offsets[rows] = uint32_t(at);
+    c.textBytes = size_t(at);
+    c.text.reset(new char[c.textBytes ? c.textBytes : 1]);
+    char* out = c.text.get();
+    for (uint32_t i = 0; i < rows; ++i) {
+        const uint32_t n = c.offsets[i + 1] - c.offsets[i];
+        if (n)
+            std::memcpy(out + c.offsets[i], PQgetvalue(r, int(i), col), n);
+    }
 }
 
 bool TColumnRows::FillTyped(Column& c, Kind k, const PGresult* r, int col, uint32_t rows) const
@@ -343,7 +344,8 @@ void TColumnRows::MakeText(int col)
         for (uint32_t i = 0; i < ch.rows; ++i)
             if (!IsNull(t.nulls.empty() ? nullptr : t.nulls.data(), i))
                 total += size_t(Encode(k, c.fixed[i], buf));
-        t.text.resize(total);
+        t.text.reset(new char[total ? total : 1]);
+        t.textBytes = total;
         t.offsets.resize(size_t(ch.rows) + 1);
         uint32_t at = 0;
         for (uint32_t i = 0; i < ch.rows; ++i) {
@@ -351,7 +353,7 @@ void TColumnRows::MakeText(int col)
             if (IsNull(t.nulls.empty() ? nullptr : t.nulls.data(), i))
                 continue;
             const int n = Encode(k, c.fixed[i], buf);
-            std::memcpy(t.text.data() + at, buf, size_t(n));
+            std::memcpy(t.text.get() + at, buf, size_t(n));
             at += uint32_t(n);
         }
         t.offsets[ch.rows] = at;
@@ -414,7 +416,7 @@ TCellRef TColumnRows::Cell(int row, int col) const
     const Kind k = kinds_[size_t(col)];
     if (k == Kind::Text) {
         const uint32_t from = c.offsets[i], to = c.offsets[i + 1];
-        return {to > from ? c.text.data() + from : "", int(to - from), false};
+        return {to > from ? c.text.get() + from : "", int(to - from), false};
     }
     thread_local TScratch scratch;
     char* out = scratch.cells[scratch.next++ & 255];
@@ -433,7 +435,7 @@ size_t TColumnRows::Bytes() const
     size_t b = 0;
     for (const Chunk& ch : chunks_)
         for (const Column& c : ch.columns)
-            b += c.nulls.size() * 8 + c.text.size() + c.offsets.size() * 4 + c.fixed.size() * 8;
+            b += c.nulls.size() * 8 + c.textBytes + c.offsets.size() * 4 + c.fixed.size() * 8;
     return b;
 }
 
@@ -445,7 +447,7 @@ bool TColumnRows::TextRuns(int col, std::vector<TTextRun>& runs) const
     runs.reserve(chunks_.size());
     for (const Chunk& ch : chunks_) {
         const Column& c = ch.columns[size_t(col)];
-        runs.push_back({ch.firstRow, ch.rows, c.text.data(), c.offsets.data(), c.nulls.empty() ? nullptr : c.nulls.data()});
+        runs.push_back({ch.firstRow, ch.rows, c.text.get(), c.offsets.data(), c.nulls.empty() ? nullptr : c.nulls.data()});
     }
     return true;
 }

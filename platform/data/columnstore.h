@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct pg_result;
@@ -47,7 +48,8 @@ private:
     enum class Kind : uint8_t { Text, Bool, Int, Float8, Float4, Date, Timestamp, Time };
     struct Column {
         std::vector<uint64_t> nulls;  // empty: no null in the chunk
-        std::vector<char> text;       // Text
+        std::unique_ptr<char[]> text;  // Text: the cells' bytes, side by side
+        size_t textBytes = 0;
         std::vector<uint32_t> offsets;
         std::vector<int64_t> fixed;   // the other kinds (floats by their bits, Booleans 0/1)
     };

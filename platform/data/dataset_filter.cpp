@@ -61,61 +61,80 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     loop();
 }
 
-// Whether source begins with the store's source rows 0 .. rows-1 in order.
-bool SourceRowsFirst(const std::vector<uint32_t>& source, uint32_t rows)
+// Finds the text run of a source row: the one `at` names when the rows come
+// in order, else by halving.
+const TRowSource::TTextRun& RunOf(const std::vector<TRowSource::TTextRun>& runs, uint32_t row, size_t& at)
 {
-    if (source.size() < rows)
-        return false;
-    for (uint32_t i = 0; i < rows; ++i)
-        if (source[i] != i)
-            return false;
-    return true;
-}
-
-// The rows of one text run the sole match accepts, straight from the
-// run's bytes.
-void MatchRun(const TFilterExpression::TSoleMatch& sole, const TRowSource::TTextRun& run, std::vector<uint32_t>& out)
-{
-    static const char kNone = 0;
-    const char* bytes = run.bytes ? run.bytes : &kNone;
-    const TLikePattern& pattern = *sole.pattern;
-    for (uint32_t i = 0; i < run.rows; ++i) {
-        if (run.nulls && (run.nulls[i >> 6] >> (i & 63) & 1u))
-            continue;
-        const uint32_t from = run.offsets[i];
-        if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + from), run.offsets[i + 1] - from) != sole.negate)
-            out.push_back(run.firstRow + i);
+    if (at >= runs.size() || row < runs[at].firstRow || row - runs[at].firstRow >= runs[at].rows) {
+        if (at + 1 < runs.size() && row >= runs[at + 1].firstRow && row - runs[at + 1].firstRow < runs[at + 1].rows) {
+            ++at;
+        } else {
+            at = size_t(std::upper_bound(runs.begin(), runs.end(), row,
+                                         [](uint32_t r, const TRowSource::TTextRun& run) { return r < run.firstRow; }) -
+                        runs.begin()) -
+                 1;
+        }
     }
+    return runs[at];
 }
 
-// The rows of source that the expression accepts, matched run by run over
-// a text column kept in runs (see MatchRows); false when the rows do not
-// allow it.
+// The rows of source that the sole match accepts, for a text column the
+// store keeps in runs: each source row's cell is read straight from its
+// run's bytes, the rows the program added or rewrote through the store.
+// False when the column is not kept so.
 bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore& store, int column,
                    const std::vector<uint32_t>& source, std::vector<uint32_t>& rows)
 {
     std::vector<TRowSource::TTextRun> runs;
-    if (!store.SourceTextRuns(column, runs) || !SourceRowsFirst(source, uint32_t(store.BaseRows())))
+    if (!store.SourceTextRuns(column, runs))
         return false;
-    // One slice a run, and one for the rows the program added after them.
-    const size_t slices = runs.size() + 1;
+    static const char kNone = 0;
+    const uint32_t baseRows = uint32_t(store.BaseRows());
+    const TLikePattern& pattern = *sole.pattern;
+    const size_t n = source.size();
+    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
     std::vector<std::vector<uint32_t>> passed(slices);
-    auto match = [&](size_t k) {
-        std::vector<uint32_t>& out = passed[k];
-        if (k < runs.size()) {
-            out.reserve(runs[k].rows);
-            MatchRun(sole, runs[k], out);
-            return;
+    std::vector<std::exception_ptr> failed(slices);
+    auto matchSlice = [&](size_t slice) {
+        const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
+        std::vector<uint32_t>& out = passed[slice];
+        out.reserve(to - from);
+        size_t at = 0;
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t h = source[i];
+            if (h >= baseRows) {
+                if (sole.Accepts(store.Cell(h, column)))
+                    out.push_back(h);
+                continue;
+            }
+            const TRowSource::TTextRun& run = RunOf(runs, h, at);
+            const uint32_t k = h - run.firstRow;
+            if (run.nulls && (run.nulls[k >> 6] >> (k & 63) & 1u))
+                continue;
+            const char* bytes = run.bytes ? run.bytes : &kNone;
+            const uint32_t start = run.offsets[k];
+            if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + start), run.offsets[k + 1] - start) != sole.negate)
+                out.push_back(h);
         }
-        for (size_t i = size_t(store.BaseRows()); i < source.size(); ++i)
-            if (sole.Accepts(store.Cell(source[i], column)))
-                out.push_back(source[i]);
     };
-    if (source.size() < 2 * kSliceRows)
-        for (size_t k = 0; k < slices; ++k)
-            match(k);
+    auto match = [&](size_t slice) {
+        try {
+            matchSlice(slice);
+        } catch (...) {
+            failed[slice] = std::current_exception();
+        }
+    };
+    if (slices == 1)
+        match(0);
     else
         RunSideBySide(slices, match);
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    if (slices == 1) {
+        rows = std::move(passed[0]);
+        return true;
+    }
     size_t total = 0;
     for (const auto& p : passed)
         total += p.size();
@@ -139,9 +158,8 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
     std::vector<std::exception_ptr> failed(slices);
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
-    // One text match over every row in the store's order: straight over
-    // the column's bytes.
-    if (isSole && !scattered) {
+    // One text match on a column kept in runs: straight over its bytes.
+    if (isSole) {
         std::vector<uint32_t> rows;
         if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
             return rows;

@@ -105,7 +105,9 @@ void TPgQuery::InternalOpen()
     // A refresh has let go of the rows; the description behind them goes
     // too before the new rows are read.
     result_.reset();
-    TPgRows read = PgReadRows(*connection_, sql, values);
+    // A detail query reads the few rows of its master's row in one round
+    // trip; a search reads in chunks.
+    TPgRows read = PgReadRows(*connection_, sql, values, !MasterDataSet());
     if (!read.rows)
         DatabaseError(QStringLiteral("The statement returns no rows"));
     PGresult* r = read.description.get();

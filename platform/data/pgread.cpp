@@ -46,9 +46,8 @@ class TRead {
 public:
     explicit TRead(PGconn* pg) : pg_(pg) { timer_.start(); }
 
-    // Sends one statement and waits for its result, reporting progress; the
-    // statement's own errors raise as from Exec, naming `statement`.
-    TResultPtr Run(const QByteArray& sql, const std::vector<TPgParamValue>& params, const QByteArray& statement)
+    // Sends one statement; Finish waits for its result.
+    void Send(const QByteArray& sql, const std::vector<TPgParamValue>& params, const QByteArray& statement)
     {
         std::vector<const char*> values(params.size());
         std::vector<unsigned> types(params.size());
@@ -61,16 +60,42 @@ public:
         if (!PQsendQueryParams(pg_, sql.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
                                formats.data(), 0))
             Fail(statement);
+        inFlight_ = true;
+    }
+
+    // Waits for the result of the statement sent, reporting progress; its
+    // errors raise as from Exec, naming `statement` (EAbort once the
+    // operator cancelled).
+    TResultPtr Finish(const QByteArray& statement)
+    {
         TResultPtr res = Own(Wait());
         // Whatever follows the result (nothing for one statement) is read up.
         while (PGresult* more = Wait())
             PQclear(more);
+        inFlight_ = false;
         if (!res || (PQresultStatus(res.get()) != PGRES_TUPLES_OK && PQresultStatus(res.get()) != PGRES_COMMAND_OK)) {
             if (cancelled_)
                 throw EAbort();
             PgCheckResult(pg_, res.get(), statement);
         }
         return res;
+    }
+
+    TResultPtr Run(const QByteArray& sql, const std::vector<TPgParamValue>& params, const QByteArray& statement)
+    {
+        Send(sql, params, statement);
+        return Finish(statement);
+    }
+
+    // Lets a statement still under way end (its result dropped), so that
+    // the connection takes the next one.
+    void Drain()
+    {
+        if (!inFlight_)
+            return;
+        inFlight_ = false;
+        while (PGresult* r = PQgetResult(pg_))
+            PQclear(r);
     }
 
     void Report()
@@ -114,6 +139,7 @@ private:
 
     PGconn* pg_;
     TProgressScope progress_;
+    bool inFlight_ = false;
     bool cancelled_ = false;
     QElapsedTimer timer_;
 };
@@ -130,17 +156,19 @@ TPgRows ReadWhole(TPgConnection& c, const QByteArray& sql, const std::vector<TPg
 
 }  // namespace
 
-TPgRows PgReadRows(TPgConnection& c, const QByteArray& sql, const std::vector<TPgParamValue>& params)
+TPgRows PgReadRows(TPgConnection& c, const QByteArray& sql, const std::vector<TPgParamValue>& params, bool inChunks)
 {
     PgCheckParamValues(params, sql);  // before connecting
     const TBusyScope busy;
     PGconn* pg = c.Acquire();
     const auto release = qScopeGuard([&c] { c.Release(); });
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE)
+    if (!inChunks || PQtransactionStatus(pg) != PQTRANS_IDLE)
         return ReadWhole(c, sql, params);
     c.ExecAcquired("begin");
+    TRead read(pg);
     bool open = true;
     const auto end = qScopeGuard([&] {
+        read.Drain();
         if (open && c.Connected()) {
             try {
                 c.ExecAcquired("rollback");
@@ -148,7 +176,6 @@ TPgRows PgReadRows(TPgConnection& c, const QByteArray& sql, const std::vector<TP
             }
         }
     });
-    TRead read(pg);
     const QByteArray declare = "declare vdz_rows no scroll cursor for " + CursorBody(sql);
     try {
         read.Run(declare, params, declare);
@@ -163,17 +190,22 @@ TPgRows PgReadRows(TPgConnection& c, const QByteArray& sql, const std::vector<TP
     }
     TPgRows out;
     const QByteArray fetch = "fetch forward " + QByteArray::number(kReadChunkRows) + " from vdz_rows";
+    read.Send(fetch, {}, sql);
     for (;;) {
-        TResultPtr chunk = read.Run(fetch, {}, sql);
+        TResultPtr chunk = read.Finish(sql);
+        const int n = PQntuples(chunk.get());
+        const bool more = n == kReadChunkRows;
+        // The server makes the next chunk while this one is copied.
+        if (more)
+            read.Send(fetch, {}, sql);
         if (!out.rows) {
             out.description = Description(chunk.get());
             out.rows = StoreFor(chunk.get());
         }
-        const int n = PQntuples(chunk.get());
         out.rows->Append(chunk.get());
         chunk.reset();
         read.rows_ += n;
-        if (n < kReadChunkRows)
+        if (!more)
             break;
         read.Report();
         if (read.Cancelled())

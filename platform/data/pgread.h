@@ -26,4 +26,8 @@ inline constexpr int kReadChunkRows = 32768;
 // is read in one piece. Each chunk's result is copied into the store and let
 // go at once. Raises EPgError as Exec does, and EAbort when the operator
 // cancelled the read (the server was told to stop).
-TPgRows PgReadRows(TPgConnection& connection, const QByteArray& sql, const std::vector<TPgParamValue>& params);
+// With inChunks false the rows are read in one piece (one round trip to the
+// server instead of five: for the few rows of a detail query that is read
+// again at every move of its master).
+TPgRows PgReadRows(TPgConnection& connection, const QByteArray& sql, const std::vector<TPgParamValue>& params,
+                   bool inChunks = true);
