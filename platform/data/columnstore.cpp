@@ -1,5 +1,6 @@
 #include "platform/data/columnstore.h"
 
+#include "platform/data/likematch.h"
 #include "platform/data/pgtext.h"
 #include "platform/data/pgtypes.h"
 
@@ -366,6 +367,7 @@ void TColumnRows::Append(const PGresult* r)
     const int n = PQntuples(r);
     if (n <= 0)
         return;
+    StopStarts();  // worked out from the rows before this chunk
     if (uint64_t(rows_) + uint64_t(n) > uint64_t(INT32_MAX))
         throw EDatabaseError(QStringLiteral("The result has more rows than a dataset can hold"));
     Chunk ch;
@@ -450,4 +452,49 @@ bool TColumnRows::TextRuns(int col, std::vector<TTextRun>& runs) const
         runs.push_back({ch.firstRow, ch.rows, c.text.get(), c.offsets.data(), c.nulls.empty() ? nullptr : c.nulls.data()});
     }
     return true;
+}
+
+TColumnRows::~TColumnRows()
+{
+    StopStarts();
+}
+
+void TColumnRows::StopStarts() const
+{
+    for (auto& st : starts_)
+        if (st)
+            st->cancel = true;
+    for (auto& st : starts_)
+        if (st && st->worker.joinable())
+            st->worker.join();
+    starts_.clear();
+}
+
+const uint64_t* TColumnRows::FoldedStarts(int col) const
+{
+    if (!TextColumn(col))
+        return nullptr;
+    if (starts_.size() < kinds_.size())
+        starts_.resize(kinds_.size());
+    std::unique_ptr<Starts>& st = starts_[size_t(col)];
+    if (st)
+        return st->done.load(std::memory_order_acquire) ? st->words.get() : nullptr;
+    st = std::make_unique<Starts>();
+    st->words.reset(new uint64_t[2 * size_t(rows_ ? rows_ : 1)]);
+    std::vector<TTextRun> runs;
+    TextRuns(col, runs);
+    Starts* job = st.get();
+    job->worker = std::thread([job, runs = std::move(runs)] {
+        static const char kNone = 0;
+        for (const TTextRun& run : runs) {
+            if (job->cancel.load(std::memory_order_relaxed))
+                return;
+            const char* bytes = run.bytes ? run.bytes : &kNone;
+            for (uint32_t i = 0; i < run.rows; ++i)
+                TLikePattern::FoldedStart(reinterpret_cast<const unsigned char*>(bytes + run.offsets[i]),
+                                          run.offsets[i + 1] - run.offsets[i], job->words.get() + 2 * size_t(run.firstRow + i));
+        }
+        job->done.store(true, std::memory_order_release);
+    });
+    return nullptr;
 }

@@ -13,9 +13,11 @@
 
 #include "platform/data/recordstore.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 struct pg_result;
@@ -43,6 +45,9 @@ public:
     size_t Bytes() const;
 
     bool TextRuns(int col, std::vector<TTextRun>& runs) const override;
+    // Worked out on a helper thread at the first call for the column.
+    const uint64_t* FoldedStarts(int col) const override;
+    ~TColumnRows() override;
 
 private:
     enum class Kind : uint8_t { Text, Bool, Int, Float8, Float4, Date, Timestamp, Time };
@@ -71,6 +76,15 @@ private:
     // Turns a decoded column into text in every chunk held.
     void MakeText(int col);
     const Chunk& ChunkOf(uint32_t row, uint32_t& index) const;
+
+    // The folded starts of a text column, worked out on a helper thread.
+    struct Starts {
+        std::unique_ptr<uint64_t[]> words;
+        std::atomic<bool> done{false}, cancel{false};
+        std::thread worker;
+    };
+    mutable std::vector<std::unique_ptr<Starts>> starts_;
+    void StopStarts() const;
 
     std::vector<unsigned> oids_;
     std::vector<Kind> kinds_;

@@ -91,6 +91,15 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
     static const char kNone = 0;
     const uint32_t baseRows = uint32_t(store.BaseRows());
     const TLikePattern& pattern = *sole.pattern;
+    // A pattern that starts with a text, ignoring case: each row's first
+    // folded bytes, worked out once for the rows' lifetime (meanwhile the
+    // cells are matched in full), tell most rows apart (all of them for
+    // "text%" with a text of up to 16 bytes).
+    uint64_t leadWord[2] = {}, leadMask[2] = {};
+    bool leadDecides = false;
+    const uint64_t* words = nullptr;
+    if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
+        words = store.SourceFoldedStarts(column);
     const size_t n = source.size();
     const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
     std::vector<std::vector<uint32_t>> passed(slices);
@@ -111,6 +120,15 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
             const uint32_t k = h - run.firstRow;
             if (run.nulls && (run.nulls[k >> 6] >> (k & 63) & 1u))
                 continue;
+            if (words) {
+                const uint64_t* word = words + 2 * size_t(h);
+                const bool lead = (word[0] & leadMask[0]) == leadWord[0] && (word[1] & leadMask[1]) == leadWord[1];
+                if (!lead || leadDecides) {
+                    if (lead != sole.negate)
+                        out.push_back(h);
+                    continue;
+                }
+            }
             const char* bytes = run.bytes ? run.bytes : &kNone;
             const uint32_t start = run.offsets[k];
             if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + start), run.offsets[k + 1] - start) != sole.negate)

@@ -36,6 +36,15 @@ public:
         (void)runs;
         return false;
     }
+    // The start of each row's text in a text column, folded as
+    // TLikePattern::FoldedStart writes it (two words a row, in row order),
+    // or null while it is not at hand: a source that keeps them may start
+    // working them out on the first call and hand them over on a later one.
+    virtual const uint64_t* FoldedStarts(int col) const
+    {
+        (void)col;
+        return nullptr;
+    }
 };
 using TRowSourcePtr = std::shared_ptr<const TRowSource>;
 
@@ -62,6 +71,12 @@ public:
     bool SourceTextRuns(int col, std::vector<TRowSource::TTextRun>& runs) const
     {
         return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) && base_->TextRuns(col, runs);
+    }
+    // The source's folded starts of a column (TRowSource::FoldedStarts),
+    // while no source row has been rewritten; null otherwise.
+    const uint64_t* SourceFoldedStarts(int col) const
+    {
+        return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) ? base_->FoldedStarts(col) : nullptr;
     }
     // Changes with every change of the rows or their cells.
     uint64_t Version() const { return version_; }

@@ -6,6 +6,7 @@
 #include "platform/rtl/progress.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
@@ -211,6 +212,56 @@ TEST_F(ColumnStore, AFilterSeesStoredAddedAndChangedRows)
     q->SetFilter("mesaj like '%nouă'");
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName("aplic")->AsWideString(), QStringLiteral("nou"));
+}
+
+// Matching a pattern's folded lead against each row's first folded bytes
+// gives what matching every cell in full gives, for the texts whose folding
+// changes their length or crosses the sixteenth byte.
+TEST_F(ColumnStore, TheFoldedLeadOfARowAgreesWithMatchingTheWholeCell)
+{
+    testdb::ResetBusiness(kDb);
+    const QStringList texts = {"Straße mare", "STRASSE MARE", "ﬃcient", "FFIcient", "\u212Aelvin", "kelvin", "İstanbul",
+                               "istanbul", "ΣΊΣΥΦΟΣ", "σίσυφος", "ǅemal", "džemal", "întârziere", "ÎNTÂRZIERE",
+                               "Întârziere la import", "", "a_b", "abcdefghijklmnop", "ABCDEFGHIJKLMNOQ", "abcdefghXYZ", "abcdefghijklmnopqrs", "abcdefghijklmnopXY", "x"};
+    testdb::Exec(kDb, "truncate log_cron");
+    for (const QString& t : texts)
+        testdb::Exec(kDb, "insert into log_cron (aplic, mesaj) values ('t', $1)", {t});
+    testdb::Exec(kDb, "insert into log_cron (aplic, mesaj) values ('t', null)");
+    const QStringList patterns = {"stra%", "strass%", "straße%", "strasse m%", "k%", "kel%", "i̇%", "σί%", "σίσυφος%",
+                                  "întârziere%", "întâ%", "întârziere la%", "abcdefgh%", "abcdefghij%", "abcdefghijklmnop", "abcdefghijklmnop%", "abcdefghijklmnopq%",
+                                  "a_b%", "ab%de%", "%", "_bc%", "ffi%", "ﬃ%", "dž%", "ǆ%", "x", "x%", "%ziere"};
+    auto q = Query(con.get(), {"select * from log_cron order by mesaj"});
+    q->UpdatingTable = "log_cron";
+    q->Open();
+    q->SetFilterOptions(foCaseInsensitive);
+    // The first filter starts working out the rows' folded starts on a
+    // helper thread; a moment later they are at hand.
+    q->SetFilter("mesaj like 'x%'");
+    q->SetFiltered(true);
+    q->SetFiltered(false);
+    QThread::msleep(300);
+    std::vector<int> fast;
+    for (const QString& p : patterns) {
+        q->SetFilter(QStringLiteral("mesaj like '%1'").arg(p));
+        q->SetFiltered(true);
+        fast.push_back(q->RecordCount());
+        q->SetFiltered(false);
+    }
+    // A rewritten row: every cell is now matched in full.
+    q->First();
+    q->Edit();
+    q->FieldByName("aplic")->SetAsWideString("u");
+    q->Post();
+    for (size_t i = 0; i < size_t(patterns.size()); ++i) {
+        SCOPED_TRACE(patterns[int(i)].toStdString());
+        q->SetFilter(QStringLiteral("mesaj like '%1'").arg(patterns[int(i)]));
+        q->SetFiltered(true);
+        EXPECT_EQ(fast[i], q->RecordCount());
+        q->SetFiltered(false);
+    }
+    q->SetFilter("mesaj like 'întâ%'");
+    q->SetFiltered(true);
+    EXPECT_EQ(q->RecordCount(), 3);
 }
 
 // Cancels the read at its first report after `after` rows.
