@@ -6,8 +6,16 @@
 //       time of each and the process's peak resident memory after each.
 //   bench_logscreen typing COLUMN WORD
 //       "Cauta", "Filter", choose COLUMN in the filter dialog and type WORD
-//       key by key into its text box. For each key: the time from the key
-//       press to the grid repainted, and the rows shown.
+//       key by key into its text box ("<" in WORD: Backspace). For each key:
+//       the time from the key press to the grid repainted, and the rows shown.
+//   bench_logscreen scale FILTER...
+//       "Cauta", then each filter set on the grid's dataset (case-insensitive)
+//       and cleared again. Prints the search's time, each filter's time and
+//       rows shown, and the process's peak resident memory at the end.
+//   bench_logscreen cancel DELAY_MS
+//       "Cauta", and DELAY_MS after the click Esc on the search's progress
+//       box. Prints the time from the Esc to the click's handler returning,
+//       and the rows read by then.
 //   bench_logscreen filter REPS NAME FILTER SERVER_SQL [NAME FILTER SERVER_SQL]...
 //       "Cauta", then for each case REPS times: the filter text set on the
 //       grid's dataset, case-insensitive as the dialog sets it, from the
@@ -35,6 +43,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,8 +135,15 @@ int RunTyping(const QString& column, const QString& word)
     QCoreApplication::processEvents();
     QLineEdit* box = mFilterDs->EditFilter->LineEdit();
     int key = 0;
+    QString expected;
     for (const QChar ch : word) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        // "<" stands for Backspace.
+        const bool back = ch == QLatin1Char('<');
+        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : 0, Qt::NoModifier, back ? QString() : QString(ch));
+        if (back)
+            expected.chop(1);
+        else
+            expected += ch;
         const auto t0 = Clock::now();
         QCoreApplication::sendEvent(box, &press);
         Repaint();
@@ -135,7 +151,7 @@ int RunTyping(const QString& column, const QString& word)
         std::printf("mode=typing key=%d ms=%.2f shown=%d rows=%d filter=%s\n", ++key, ms, dmVux_cl->dsLogCron->RecordCount(), rows,
                     dmVux_cl->dsLogCron->Filter().toUtf8().constData());
     }
-    return box->text() == word ? 0 : 1;
+    return box->text() == expected ? 0 : 1;
 }
 
 // A count run on the server through its own connection; returns the time in
@@ -168,6 +184,48 @@ double Filter(const QString& text, int* shown)
     ds->SetFilter(QString());
     Repaint();
     return ms;
+}
+
+int RunScale(const QStringList& filters)
+{
+    const double searchMs = Search();
+    TDataSet* ds = dmVux_cl->dsLogCron;
+    ds->SetFilterOptions(foCaseInsensitive);
+    std::printf("mode=scale step=search rows=%d ms=%.1f\n", ds->RecordCount(), searchMs);
+    for (const QString& f : filters) {
+        int shown = 0;
+        const double ms = Filter(f, &shown);
+        std::printf("mode=scale step=filter shown=%d ms=%.1f filter=%s\n", shown, ms, f.toUtf8().constData());
+    }
+    std::printf("mode=scale step=end peak_kb=%ld\n", PeakKb());
+    return failed ? 1 : 0;
+}
+
+int RunCancel(int delayMs)
+{
+    Clock::time_point escAt{};
+    bool sent = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != QStringLiteral("SearchProgress")) {
+            timer.start(10);
+            return;
+        }
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        escAt = Clock::now();
+        QCoreApplication::sendEvent(box, &esc);
+        sent = true;
+    });
+    timer.start(delayMs);
+    wLogCron->Button1->Click();
+    const auto done = Clock::now();
+    timer.stop();
+    if (!sent || dmVux_cl->dsLogCron->Active())
+        return 1;
+    std::printf("mode=cancel ms=%.1f\n", std::chrono::duration<double, std::milli>(done - escAt).count());
+    return 0;
 }
 
 int RunFilter(int reps, const QStringList& args)
@@ -225,10 +283,15 @@ int main(int argc, char** argv)
             status = RunSearch();
         else if (mode == QStringLiteral("typing") && args.size() == 3)
             status = RunTyping(args[1], args[2]);
+        else if (mode == QStringLiteral("scale"))
+            status = RunScale(args.mid(1));
+        else if (mode == QStringLiteral("cancel") && args.size() == 2)
+            status = RunCancel(args[1].toInt());
         else if (mode == QStringLiteral("filter") && args.size() >= 4)
             status = RunFilter(args[1].toInt(), args.mid(2));
         else
-            std::fprintf(stderr, "usage: bench_logscreen search | typing COLUMN WORD | filter REPS NAME FILTER SERVER_SQL...\n");
+            std::fprintf(stderr, "usage: bench_logscreen search | typing COLUMN WORD | scale FILTER... | cancel DELAY_MS | "
+                         "filter REPS NAME FILTER SERVER_SQL...\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_logscreen: %s\n", e.what());
         status = 1;

@@ -3,6 +3,7 @@
 #include "platform/data/dataset.h"
 
 #include "platform/data/filterexpr.h"
+#include "platform/data/likematch.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -60,6 +61,108 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     loop();
 }
 
+// Finds the text run of a source row: the one `at` names when the rows come
+// in order, else by halving.
+const TRowSource::TTextRun& RunOf(const std::vector<TRowSource::TTextRun>& runs, uint32_t row, size_t& at)
+{
+    if (at >= runs.size() || row < runs[at].firstRow || row - runs[at].firstRow >= runs[at].rows) {
+        if (at + 1 < runs.size() && row >= runs[at + 1].firstRow && row - runs[at + 1].firstRow < runs[at + 1].rows) {
+            ++at;
+        } else {
+            at = size_t(std::upper_bound(runs.begin(), runs.end(), row,
+                                         [](uint32_t r, const TRowSource::TTextRun& run) { return r < run.firstRow; }) -
+                        runs.begin()) -
+                 1;
+        }
+    }
+    return runs[at];
+}
+
+// The rows of source that the sole match accepts, for a text column the
+// store keeps in runs: each source row's cell is read straight from its
+// run's bytes, the rows the program added or rewrote through the store.
+// False when the column is not kept so.
+bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore& store, int column,
+                   const std::vector<uint32_t>& source, std::vector<uint32_t>& rows)
+{
+    std::vector<TRowSource::TTextRun> runs;
+    if (!store.SourceTextRuns(column, runs))
+        return false;
+    static const char kNone = 0;
+    const uint32_t baseRows = uint32_t(store.BaseRows());
+    const TLikePattern& pattern = *sole.pattern;
+    // A pattern that starts with a text, ignoring case: each row's first
+    // folded bytes, worked out once for the rows' lifetime (meanwhile the
+    // cells are matched in full), tell most rows apart (all of them for
+    // "text%" with a text of up to 16 bytes).
+    uint64_t leadWord[2] = {}, leadMask[2] = {};
+    bool leadDecides = false;
+    const uint64_t* words = nullptr;
+    if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
+        words = store.SourceFoldedStarts(column);
+    const size_t n = source.size();
+    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
+    std::vector<std::vector<uint32_t>> passed(slices);
+    std::vector<std::exception_ptr> failed(slices);
+    auto matchSlice = [&](size_t slice) {
+        const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
+        std::vector<uint32_t>& out = passed[slice];
+        out.reserve(to - from);
+        size_t at = 0;
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t h = source[i];
+            if (h >= baseRows) {
+                if (sole.Accepts(store.Cell(h, column)))
+                    out.push_back(h);
+                continue;
+            }
+            const TRowSource::TTextRun& run = RunOf(runs, h, at);
+            const uint32_t k = h - run.firstRow;
+            if (run.nulls && (run.nulls[k >> 6] >> (k & 63) & 1u))
+                continue;
+            if (words) {
+                const uint64_t* word = words + 2 * size_t(h);
+                const bool lead = (word[0] & leadMask[0]) == leadWord[0] && (word[1] & leadMask[1]) == leadWord[1];
+                if (!lead || leadDecides) {
+                    if (lead != sole.negate)
+                        out.push_back(h);
+                    continue;
+                }
+            }
+            const char* bytes = run.bytes ? run.bytes : &kNone;
+            const uint32_t start = run.offsets[k];
+            if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + start), run.offsets[k + 1] - start) != sole.negate)
+                out.push_back(h);
+        }
+    };
+    auto match = [&](size_t slice) {
+        try {
+            matchSlice(slice);
+        } catch (...) {
+            failed[slice] = std::current_exception();
+        }
+    };
+    if (slices == 1)
+        match(0);
+    else
+        RunSideBySide(slices, match);
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    if (slices == 1) {
+        rows = std::move(passed[0]);
+        return true;
+    }
+    size_t total = 0;
+    for (const auto& p : passed)
+        total += p.size();
+    rows.clear();
+    rows.reserve(total);
+    for (const auto& p : passed)
+        rows.insert(rows.end(), p.begin(), p.end());
+    return true;
+}
+
 // The rows of source that the expression accepts, in their order. Large
 // tables are matched in slices side by side, as reading them is bound by
 // memory; a failure in any slice is raised once all have stopped. scattered:
@@ -73,6 +176,12 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
     std::vector<std::exception_ptr> failed(slices);
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
+    // One text match on a column kept in runs: straight over its bytes.
+    if (isSole) {
+        std::vector<uint32_t> rows;
+        if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
+            return rows;
+    }
     // The rows of source[from, to) that pass. Each slice fills a vector of
     // its own and hands it over at the end: the slices' vectors lie side by
     // side, and growing them in place from two threads would pass their

@@ -29,22 +29,11 @@
 #pragma once
 
 #include "platform/data/dbcommon.h"
+#include "platform/data/filterlexer.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
-
-// A filter text that does not parse, or does not fit its columns.
-class EFilterError : public EDatabaseError {
-public:
-    // position: 1-based character position in the filter text, 0 when none.
-    EFilterError(QString message, int position) : EDatabaseError(std::move(message)), position_(position) {}
-    int Position() const { return position_; }
-    QString ClassName() const override { return QStringLiteral("EFilterError"); }
-
-private:
-    int position_;
-};
 
 // One column the filter can name; its index in the vector is the column index
 // that IFilterRecord::Cell receives.

@@ -1,7 +1,5 @@
 #include "platform/data/filterlexer.h"
 
-#include "platform/data/filterexpr.h"
-
 namespace filterexpr {
 
 // 1-based position in characters (code points) of a UTF-16 index.

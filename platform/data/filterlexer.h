@@ -1,9 +1,23 @@
 // Tokens of a filter text; the language is described in filterexpr.h.
 #pragma once
 
+#include "platform/data/dbcommon.h"
+
 #include <QString>
 
 #include <vector>
+
+// A filter text that does not parse, or does not fit its columns.
+class EFilterError : public EDatabaseError {
+public:
+    // position: 1-based character position in the filter text, 0 when none.
+    EFilterError(QString message, int position) : EDatabaseError(std::move(message)), position_(position) {}
+    int Position() const { return position_; }
+    QString ClassName() const override { return QStringLiteral("EFilterError"); }
+
+private:
+    int position_;
+};
 
 namespace filterexpr {
 

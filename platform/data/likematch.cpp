@@ -487,6 +487,58 @@ bool TLikePattern::MatchBytes(const uchar8* s, size_t n) const
     return false;
 }
 
+void TLikePattern::FoldedStart(const uchar8* s, size_t n, uint64_t out[2])
+{
+    uchar8 buf[kLeadBytes + 32] = {};
+    // Mostly the start is ASCII: lowered a word at a time.
+    std::memcpy(buf, s, std::min(n, kLeadBytes));
+    uint64_t w[2];
+    std::memcpy(w, buf, kLeadBytes);
+    if (!((w[0] | w[1]) & kHighBits)) {
+        out[0] = LowerAsciiWord(w[0]);
+        out[1] = LowerAsciiWord(w[1]);
+        return;
+    }
+    std::memset(buf, 0, sizeof buf);
+    size_t m = 0;
+    for (size_t i = 0; i < n && m < kLeadBytes;) {
+        if (s[i] < 0x80) {
+            buf[m++] = kAsciiLower[s[i++]];
+            continue;
+        }
+        TFoldedChar f;
+        const size_t len = FoldChar(s + i, n - i, f);
+        if (len == 0) {
+            buf[m++] = s[i++];  // kept as it is, as FoldUtf8 keeps it
+            continue;
+        }
+        const size_t take = std::min(f.len, sizeof buf - m);
+        std::memcpy(buf + m, f.bytes, take);
+        m += take;
+        i += len;
+    }
+    std::memcpy(out, buf, kLeadBytes);
+}
+
+bool TLikePattern::FoldedLead(uint64_t word[2], uint64_t mask[2], bool& decides) const
+{
+    if (!fold_ || chunks_.empty() || chunks_[0].empty() || std::endian::native != std::endian::little)
+        return false;
+    const std::string& lead = chunks_[0];
+    size_t n = 0;
+    while (n < lead.size() && n < kLeadBytes && lead[n] != kAnyChar)
+        ++n;
+    if (n == 0)
+        return false;
+    uchar8 buf[kLeadBytes] = {}, bits[kLeadBytes] = {};
+    std::memcpy(buf, lead.data(), n);
+    std::memset(bits, 0xff, n);
+    std::memcpy(word, buf, kLeadBytes);
+    std::memcpy(mask, bits, kLeadBytes);
+    decides = shape_ == Prefix && n == lead.size();
+    return true;
+}
+
 bool TLikePattern::Matches(const uchar8* s, size_t n) const
 {
     if (wordPrefix_) {

@@ -20,6 +20,18 @@ public:
     // Whether the whole of s[0..n) matches. Safe from several threads.
     bool Matches(const unsigned char* s, size_t n) const;
 
+    // Bytes of a text's folded start that FoldedStart keeps.
+    static constexpr size_t kLeadBytes = 16;
+    // The first kLeadBytes bytes of the folded text of s[0..n) (fewer: the
+    // rest 0), in memory order as two words: what FoldedLead compares with.
+    static void FoldedStart(const unsigned char* s, size_t n, uint64_t out[2]);
+    // For a pattern that ignores case and starts with literal text: that
+    // text's first bytes (up to kLeadBytes) as two words and the masks of
+    // those bytes. A cell can match only when its FoldedStart has those
+    // bytes; with `decides` set that test is the whole match (the pattern
+    // is that text followed by "%"). False when the pattern has no such lead.
+    bool FoldedLead(uint64_t word[2], uint64_t mask[2], bool& decides) const;
+
     // Whether every text this pattern matches, `wider` matches too, known
     // from their shapes alone: the same prefix grown, or the same "%...%"
     // text grown, with the same case rule.

@@ -6,40 +6,13 @@
 #include <cstdlib>
 
 namespace {
-// Follows a connection and forgets it when it goes.
-void Attach(TComponent* self, TPgConnection*& slot, TPgConnection* c)
-{
-    if (c == slot)
-        return;
-    if (slot)
-        self->RemoveFreeNotification(slot);
-    slot = c;
-    if (c)
-        self->FreeNotification(c);
-}
-
-// The statement's parameters, parsed again only when the text changed.
-const TParsedSql& Parse(const QStringList& lines, QString& parsedText, TParsedSql& parsed)
-{
-    const QString text = lines.join(QLatin1Char('\n'));
-    if (text != parsedText || parsed.sql.isEmpty()) {
-        parsed = ParseSqlParams(text);
-        parsedText = text;
-    }
-    return parsed;
-}
-
-TPgResultPtr Run(const TComponent* self, TPgConnection* c, const TParsedSql& p, TParams& params)
+// Raises when the statement cannot run: no connection, or no text.
+void CheckRunnable(const TComponent* self, const TPgConnection* c, const TParsedSql& p)
 {
     if (!c)
         DatabaseError(QStringLiteral("No connection is assigned"), self);
     if (p.sql.trimmed().isEmpty())
         DatabaseError(QStringLiteral("No SQL statement to execute"), self);
-    std::vector<TPgParamValue> values;
-    values.reserve(size_t(p.names.size()));
-    for (const QString& n : p.names)
-        values.push_back(params.ParamByName(n).Encode());
-    return c->Exec(p.sql, values);
 }
 
 // A cell of the function's result as the value of an output parameter of
@@ -61,20 +34,20 @@ QVariant CellValue(PGresult* r, int col, TFieldType type)
 
 void TPgSQL::SetConnection(TPgConnection* c)
 {
-    Attach(this, connection_, c);
+    AttachConnection(this, c);
 }
 
 void TPgSQL::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == TOperation::opRemove && component == connection_)
-        connection_ = nullptr;
+    if (operation == TOperation::opRemove)
+        ConnectionGone(component);
 }
 
 TParams& TPgSQL::Params()
 {
-    const QString before = parsedText_;
-    const TParsedSql& p = Parse(sql_, parsedText_, parsed_);
-    if (parsedText_ != before || params_.Count() != p.names.size())
+    bool reparsed = false;
+    const TParsedSql& p = ParseText(&reparsed);
+    if (reparsed || params_.Count() != p.names.size())
         params_.Rebuild(p.names);
     return params_;
 }
@@ -82,7 +55,8 @@ TParams& TPgSQL::Params()
 void TPgSQL::Execute()
 {
     Params();
-    TPgResultPtr r = Run(this, connection_, parsed_, params_);
+    CheckRunnable(this, connection_, parsed_);
+    TPgResultPtr r = connection_->Exec(parsed_.sql, ParamValues(parsed_));
     rowsAffected_ = atoi(PQcmdTuples(r.get()));
 }
 
@@ -90,13 +64,13 @@ void TPgSQL::Execute()
 
 void TPgStoredProc::SetConnection(TPgConnection* c)
 {
-    Attach(this, connection_, c);
+    AttachConnection(this, c);
 }
 
 void TPgStoredProc::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == TOperation::opRemove && component == connection_)
-        connection_ = nullptr;
+    if (operation == TOperation::opRemove)
+        ConnectionGone(component);
 }
 
 QString TPgStoredProc::FunctionName() const
@@ -113,8 +87,9 @@ int TPgStoredProc::Overload() const
 
 void TPgStoredProc::ExecProc()
 {
-    Parse(sql_, parsedText_, parsed_);
-    TPgResultPtr res = Run(this, connection_, parsed_, params_);
+    ParseText();
+    CheckRunnable(this, connection_, parsed_);
+    TPgResultPtr res = connection_->Exec(parsed_.sql, ParamValues(parsed_));
     PGresult* r = res.get();
     if (PQresultStatus(r) != PGRES_TUPLES_OK)
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/data/dbcommon.h"
+#include "platform/data/pgtypes.h"
 #include "platform/data/recordstore.h"
 #include "platform/rtl/classes.h"
 
@@ -17,35 +18,6 @@ typedef struct pg_result PGresult;
 
 // Owns one PGresult.
 using TPgResultPtr = std::shared_ptr<PGresult>;
-
-// Object ids of the built-in PostgreSQL types the layer tells apart.
-namespace pgoid {
-constexpr unsigned kBool = 16;
-constexpr unsigned kBytea = 17;
-constexpr unsigned kChar = 18;
-constexpr unsigned kName = 19;
-constexpr unsigned kInt8 = 20;
-constexpr unsigned kInt2 = 21;
-constexpr unsigned kInt4 = 23;
-constexpr unsigned kText = 25;
-constexpr unsigned kOid = 26;
-constexpr unsigned kJson = 114;
-constexpr unsigned kXml = 142;
-constexpr unsigned kPoint = 600;  // the geometric types run from point ...
-constexpr unsigned kLine = 628;   // ... to line
-constexpr unsigned kFloat4 = 700;
-constexpr unsigned kFloat8 = 701;
-constexpr unsigned kCircle = 718;
-constexpr unsigned kBpchar = 1042;
-constexpr unsigned kVarchar = 1043;
-constexpr unsigned kDate = 1082;
-constexpr unsigned kTime = 1083;
-constexpr unsigned kTimestamp = 1114;
-constexpr unsigned kTimestamptz = 1184;
-constexpr unsigned kTimetz = 1266;
-constexpr unsigned kNumeric = 1700;
-constexpr unsigned kUuid = 2950;
-}  // namespace pgoid
 
 // A server result as the rows of a dataset, read in place.
 class TPgResultRows final : public TRowSource {

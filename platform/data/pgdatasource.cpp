@@ -39,16 +39,38 @@ TPgDataSource::~TPgDataSource()
 {
     if (dataSet_)
         dataSet_->RemoveObserver(this);
-    for (TPgQuery* d : details_)
-        d->masterSource_ = nullptr;
+    for (IMasterFollower* f : followers_)
+        f->MasterSourceGone();
+}
+
+void TPgDataSource::AddFollower(IMasterFollower* f)
+{
+    if (LinksBackTo(dataSet_, f->FollowerDataSet()))
+        DatabaseError(QStringLiteral("Circular master/detail links are not allowed"));
+    if (std::find(followers_.begin(), followers_.end(), f) == followers_.end())
+        followers_.push_back(f);
+}
+
+void TPgDataSource::RemoveFollower(IMasterFollower* f)
+{
+    followers_.erase(std::remove(followers_.begin(), followers_.end(), f), followers_.end());
+}
+
+template <class Call>
+void TPgDataSource::ForEachFollower(Call call)
+{
+    const auto followers = followers_;
+    for (IMasterFollower* f : followers)
+        if (std::find(followers_.begin(), followers_.end(), f) != followers_.end())
+            call(f);
 }
 
 void TPgDataSource::SetDataSet(TDataSet* ds)
 {
     if (ds == dataSet_)
         return;
-    for (TPgQuery* d : details_)
-        if (LinksBackTo(ds, d))
+    for (IMasterFollower* f : followers_)
+        if (LinksBackTo(ds, f->FollowerDataSet()))
             DatabaseError(QStringLiteral("Circular master/detail links are not allowed"), this);
     if (dataSet_) {
         dataSet_->RemoveObserver(this);
@@ -59,9 +81,9 @@ void TPgDataSource::SetDataSet(TDataSet* ds)
         ds->AddObserver(this);
         FreeNotification(ds);
     }
-    const auto details = details_;
-    for (TPgQuery* d : details)
-        d->MasterChanged();
+    const auto followers = followers_;
+    for (IMasterFollower* f : followers)
+        f->MasterChanged();
 }
 
 void TPgDataSource::Notification(TComponent* component, TOperation operation)
@@ -71,7 +93,9 @@ void TPgDataSource::Notification(TComponent* component, TOperation operation)
     // A dataset being destroyed has already dropped its observers.
     if (component == dataSet_)
         dataSet_ = nullptr;
-    details_.erase(std::remove(details_.begin(), details_.end(), component), details_.end());
+    followers_.erase(std::remove_if(followers_.begin(), followers_.end(),
+                                    [component](IMasterFollower* f) { return f->FollowerDataSet() == component; }),
+                     followers_.end());
 }
 
 void TPgDataSource::DataEvent(TDataSet* ds, TDataEvent ev)
@@ -79,18 +103,12 @@ void TPgDataSource::DataEvent(TDataSet* ds, TDataEvent ev)
     // Typing into the master's key waits for its post.
     if (ev == TDataEvent::UpdateRecord || (ev == TDataEvent::RecordChanged && ds->Editing()))
         return;
-    const auto details = details_;
-    for (TPgQuery* d : details)
-        if (std::find(details_.begin(), details_.end(), d) != details_.end())
-            d->MasterChanged();
+    ForEachFollower([](IMasterFollower* f) { f->MasterChanged(); });
 }
 
 void TPgDataSource::LeavingRecord(TDataSet*)
 {
-    const auto details = details_;
-    for (TPgQuery* d : details)
-        if (std::find(details_.begin(), details_.end(), d) != details_.end())
-            d->MasterLeaving();
+    ForEachFollower([](IMasterFollower* f) { f->MasterLeaving(); });
 }
 
 // ---------------------------------------------------------------- detail query
@@ -102,13 +120,12 @@ void TPgQuery::SetMasterSource(TPgDataSource* source)
     if (source && LinksBackTo(source->DataSet(), this))
         DatabaseError(QStringLiteral("Circular master/detail links are not allowed"));
     if (masterSource_) {
-        auto& d = masterSource_->details_;
-        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+        masterSource_->RemoveFollower(this);
         RemoveFreeNotification(masterSource_);
     }
     masterSource_ = source;
     if (source) {
-        source->details_.push_back(this);
+        source->AddFollower(this);
         FreeNotification(source);
     }
     if (Active()) {

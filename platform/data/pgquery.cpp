@@ -1,41 +1,10 @@
 #include "platform/data/pgquery.h"
 
+#include "platform/data/pgread.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
-
-TFieldType PgTypeToFieldType(unsigned oid, int typmod, int* size)
-{
-    *size = 0;
-    switch (oid) {
-    case pgoid::kBool: return ftBoolean;
-    case pgoid::kInt8: return ftLargeint;
-    case pgoid::kInt2: return ftSmallint;
-    case pgoid::kInt4: return ftInteger;
-    case pgoid::kOid: return ftLargeint;
-    case pgoid::kFloat4:
-    case pgoid::kFloat8:
-    case pgoid::kNumeric: return ftFloat;
-    case pgoid::kDate: return ftDate;
-    case pgoid::kTimestamp:
-    case pgoid::kTimestamptz: return ftDateTime;
-    case pgoid::kTime:
-    case pgoid::kTimetz: return ftTime;
-    case pgoid::kBpchar:
-    case pgoid::kVarchar:
-        // The type modifier of a sized character type is its length plus 4.
-        if (typmod > 4) {
-            *size = typmod - 4;
-            return ftWideString;
-        }
-        return ftWideMemo;
-    case pgoid::kChar: *size = 1; return ftWideString;
-    case pgoid::kName: *size = 63; return ftWideString;
-    case pgoid::kUuid: *size = 36; return ftGuid;
-    case pgoid::kBytea: return ftBlob;
-    default: return ftWideMemo;  // text and everything shown by its text form
-    }
-}
 
 // ---------------------------------------------------------------- query
 
@@ -43,10 +12,8 @@ TPgQuery::TPgQuery(TComponent* owner) : TDataSet(owner) {}
 
 TPgQuery::~TPgQuery()
 {
-    if (masterSource_) {
-        auto& d = masterSource_->details_;
-        d.erase(std::remove(d.begin(), d.end(), this), d.end());
-    }
+    if (masterSource_)
+        masterSource_->RemoveFollower(this);
 }
 
 void TPgQuery::SetConnection(TPgConnection* c)
@@ -54,22 +21,16 @@ void TPgQuery::SetConnection(TPgConnection* c)
     if (c == connection_)
         return;
     Close();
-    if (connection_)
-        RemoveFreeNotification(connection_);
-    connection_ = c;
+    AttachConnection(this, c);
     table_.reset();
-    if (c)
-        FreeNotification(c);
 }
 
 void TPgQuery::Notification(TComponent* component, TOperation operation)
 {
     if (operation != TOperation::opRemove)
         return;
-    if (component == connection_) {
-        connection_ = nullptr;
+    if (ConnectionGone(component))
         table_.reset();
-    }
     if (component == masterSource_)
         masterSource_ = nullptr;
 }
@@ -83,10 +44,9 @@ void TPgQuery::SetSQL(const QStringList& lines)
 
 const TParsedSql& TPgQuery::Parsed()
 {
-    const QString text = sql_.join(QLatin1Char('\n'));
-    if (text != parsedText_ || parsed_.sql.isEmpty()) {
-        parsed_ = ParseSqlParams(text);
-        parsedText_ = text;
+    bool reparsed = false;
+    ParseText(&reparsed);
+    if (reparsed) {
         params_.Rebuild(parsed_.names);
         table_.reset();
     }
@@ -97,15 +57,6 @@ TParams& TPgQuery::Params()
 {
     Parsed();
     return params_;
-}
-
-std::vector<TPgParamValue> TPgQuery::ParamValues(const TParsedSql& p)
-{
-    std::vector<TPgParamValue> values;
-    values.reserve(size_t(p.names.size()));
-    for (const QString& n : p.names)
-        values.push_back(params_.ParamByName(n).Encode());
-    return values;
 }
 
 QByteArray TPgQuery::InnerStatement()
@@ -151,13 +102,15 @@ void TPgQuery::InternalOpen()
         }
     }
     const std::vector<TPgParamValue> values = ParamValues(p);
-    // A refresh has let go of the rows; the result behind them goes too
-    // before the new one is read.
+    // A refresh has let go of the rows; the description behind them goes
+    // too before the new rows are read.
     result_.reset();
-    TPgResultPtr res = connection_->Exec(sql, values);
-    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
+    // A detail query reads the few rows of its master's row in one round
+    // trip; a search reads in chunks.
+    TPgRows read = PgReadRows(*connection_, sql, values, !MasterDataSet());
+    if (!read.rows)
         DatabaseError(QStringLiteral("The statement returns no rows"));
-    PGresult* r = res.get();
+    PGresult* r = read.description.get();
     const int ncols = PQnfields(r);
     TFieldDefs defs;
     for (int c = 0; c < ncols; ++c) {
@@ -175,8 +128,8 @@ void TPgQuery::InternalOpen()
         fieldDefs_ = old;
         throw;
     }
-    result_ = res;
-    store_.Reset(std::make_shared<TPgResultRows>(std::move(res)), ncols);
+    result_ = std::move(read.description);
+    store_.Reset(std::move(read.rows), ncols);
     ResetRows();
 }
 

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "platform/data/dataset.h"
-#include "platform/data/params.h"
-#include "platform/data/pgconnection.h"
+#include "platform/data/pgstatement.h"
 
 #include <QStringList>
 
@@ -13,7 +12,20 @@ using TRefreshOptions = unsigned;
 
 class TPgDataSource;
 
-class TPgQuery : public TDataSet {
+// A dataset that follows the dataset of a data source (a detail query).
+class IMasterFollower {
+public:
+    virtual ~IMasterFollower() = default;
+    // The master moved, re-read its rows, opened or closed.
+    virtual void MasterChanged() = 0;
+    // The master is about to leave its record.
+    virtual void MasterLeaving() = 0;
+    // The data source is going away.
+    virtual void MasterSourceGone() = 0;
+    virtual TDataSet* FollowerDataSet() = 0;
+};
+
+class TPgQuery : public TDataSet, protected TPgStatement, private IMasterFollower {
 public:
     explicit TPgQuery(TComponent* owner = nullptr);
     ~TPgQuery() override;
@@ -66,7 +78,6 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    friend class TPgDataSource;
     // The table that posts go to, as matched against the open result.
     struct TableInfo {
         QString sql;                    // statement, update table and column
@@ -86,7 +97,6 @@ private:
         QString master, detail;
     };
     const TParsedSql& Parsed();
-    std::vector<TPgParamValue> ParamValues(const TParsedSql& p);
     QByteArray InnerStatement();
     std::vector<std::pair<unsigned, int>> ResultOrigins() const;
     // Raises when posts have nowhere to go (or the query is read-only and
@@ -112,16 +122,13 @@ private:
     bool MasterHasRow() const;
     std::vector<TCell> MasterKey(const std::vector<Link>& links) const;
     void ApplyMasterValues();
-    void MasterChanged();
-    void MasterLeaving();
+    void MasterChanged() override;
+    void MasterLeaving() override;
+    void MasterSourceGone() override { masterSource_ = nullptr; }
+    TDataSet* FollowerDataSet() override { return this; }
 
-    TPgConnection* connection_ = nullptr;
-    QStringList sql_;
-    QString parsedText_;
-    TParsedSql parsed_;
-    TParams params_;
     std::unique_ptr<TableInfo> table_;
-    TPgResultPtr result_;  // the open result, for its column origins
+    TPgResultPtr result_;  // the open result's description (no rows), for its column origins
 
     TPgDataSource* masterSource_ = nullptr;
     bool masterHadRow_ = false;         // what the rows were read for
@@ -131,7 +138,7 @@ private:
 };
 
 // A statement that returns no rows.
-class TPgSQL : public TComponent {
+class TPgSQL : public TComponent, private TPgStatement {
 public:
     explicit TPgSQL(TComponent* owner = nullptr) : TComponent(owner) {}
     QString ClassName() const override { return QStringLiteral("TPgSQL"); }
@@ -154,11 +161,6 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TPgConnection* connection_ = nullptr;
-    QStringList sql_;
-    QString parsedText_;
-    TParsedSql parsed_;
-    TParams params_;
     int rowsAffected_ = 0;
 };
 
@@ -168,7 +170,7 @@ private:
 // parameter (ptResult) takes the column of its name or else the first
 // column, and output parameters the columns of their names, of the first
 // row (null when there is none).
-class TPgStoredProc : public TComponent {
+class TPgStoredProc : public TComponent, private TPgStatement {
 public:
     explicit TPgStoredProc(TComponent* owner = nullptr) : TComponent(owner) {}
     QString ClassName() const override { return QStringLiteral("TPgStoredProc"); }
@@ -192,13 +194,6 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    TPgConnection* connection_ = nullptr;
-    QStringList sql_;
-    QString parsedText_;
-    TParsedSql parsed_;
-    TParams params_;
 };
 
 // Names a dataset for detail queries (and, in declarations, for controls).
@@ -213,16 +208,20 @@ public:
     TDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TDataSet* ds);
 
+    // The datasets that follow this source's dataset. Refused when the
+    // follower would follow itself through its masters.
+    void AddFollower(IMasterFollower* f);
+    void RemoveFollower(IMasterFollower* f);
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    friend class TPgQuery;
     void DataEvent(TDataSet* ds, TDataEvent ev) override;
     void LeavingRecord(TDataSet* ds) override;
+    // Calls `call` for each follower, also when one of them leaves meanwhile.
+    template <class Call>
+    void ForEachFollower(Call call);
     TDataSet* dataSet_ = nullptr;
-    std::vector<TPgQuery*> details_;
+    std::vector<IMasterFollower*> followers_;
 };
-
-// Maps a PostgreSQL type to the layer's field type.
-TFieldType PgTypeToFieldType(unsigned oid, int typmod, int* size);

@@ -13,12 +13,6 @@
 #include <map>
 
 namespace {
-// Types without a usable equality operator are left out of row matching.
-bool Comparable(unsigned oid)
-{
-    return !(oid == pgoid::kJson || oid == pgoid::kXml || (oid >= pgoid::kPoint && oid <= pgoid::kLine) || oid == pgoid::kCircle);
-}
-
 QString QuoteIdent(const QString& s)
 {
     QString r = s;
@@ -326,7 +320,7 @@ QString TPgQuery::WhereForRow(const TableInfo& t, const std::vector<TCell>& row,
         }
     } else {
         for (size_t c = 0; c < t.column.size(); ++c) {
-            if (t.column[c].isEmpty() || !Comparable(t.typeOid[c]))
+            if (t.column[c].isEmpty() || !PgTypeComparable(t.typeOid[c]))
                 continue;
             values.push_back(CellParam(row[c]));
             parts << QStringLiteral("%1 is not distinct from $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
@@ -483,7 +477,7 @@ std::vector<int> TPgQuery::MatchColumns(const TableInfo& t)
         return t.key;
     std::vector<int> own;
     for (size_t c = 0; c < t.column.size(); ++c)
-        if (!t.column[c].isEmpty() && Comparable(t.typeOid[c]))
+        if (!t.column[c].isEmpty() && PgTypeComparable(t.typeOid[c]))
             own.push_back(int(c));
     return own;
 }
@@ -539,7 +533,7 @@ void TPgQuery::InternalRefreshRecord(std::vector<TCell>& row)
         const auto origins = ResultOrigins();
         for (int pass = 0; pass < 2 && match.empty(); ++pass)
             for (int c = 0; c < store_.Columns(); ++c)
-                if (Comparable(fieldDefs_[c].TypeOid) && (pass == 1 || (size_t(c) < origins.size() && origins[size_t(c)].first != 0)))
+                if (PgTypeComparable(fieldDefs_[c].TypeOid) && (pass == 1 || (size_t(c) < origins.size() && origins[size_t(c)].first != 0)))
                     match.push_back(c);
     }
     if (!ReadRowThroughStatement(row, match, byKey))

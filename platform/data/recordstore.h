@@ -17,6 +17,34 @@ public:
     virtual int RowCount() const = 0;
     // row and col are in range; the reference stays valid while the source lives.
     virtual TCellRef Cell(int row, int col) const = 0;
+
+    // Consecutive rows of a text column that lie side by side in memory:
+    // cell i of the run (0-based) is bytes[offsets[i] .. offsets[i + 1]),
+    // null when bit i of nulls is set (nulls may be null: none is).
+    struct TTextRun {
+        uint32_t firstRow;
+        uint32_t rows;
+        const char* bytes;
+        const uint32_t* offsets;
+        const uint64_t* nulls;
+    };
+    // The column's rows as such runs, in order, covering every row; false
+    // when the source does not keep the column so.
+    virtual bool TextRuns(int col, std::vector<TTextRun>& runs) const
+    {
+        (void)col;
+        (void)runs;
+        return false;
+    }
+    // The start of each row's text in a text column, folded as
+    // TLikePattern::FoldedStart writes it (two words a row, in row order),
+    // or null while it is not at hand: a source that keeps them may start
+    // working them out on the first call and hand them over on a later one.
+    virtual const uint64_t* FoldedStarts(int col) const
+    {
+        (void)col;
+        return nullptr;
+    }
 };
 using TRowSourcePtr = std::shared_ptr<const TRowSource>;
 
@@ -38,6 +66,18 @@ public:
     // Replaces a row's cells; the handle stays the same.
     void SetRow(uint32_t handle, std::vector<TCell> cells);
     std::vector<TCell> RowCells(uint32_t handle) const;
+    // The source rows of a column as runs of text (TRowSource::TextRuns),
+    // while no source row has been rewritten; false otherwise.
+    bool SourceTextRuns(int col, std::vector<TRowSource::TTextRun>& runs) const
+    {
+        return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) && base_->TextRuns(col, runs);
+    }
+    // The source's folded starts of a column (TRowSource::FoldedStarts),
+    // while no source row has been rewritten; null otherwise.
+    const uint64_t* SourceFoldedStarts(int col) const
+    {
+        return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) ? base_->FoldedStarts(col) : nullptr;
+    }
     // Changes with every change of the rows or their cells.
     uint64_t Version() const { return version_; }
 

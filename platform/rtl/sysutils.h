@@ -22,6 +22,14 @@ private:
     QByteArray utf8_;
 };
 
+// The operator stopped what was going on (a long read cancelled): the
+// application's default handler shows nothing for it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    QString ClassName() const override { return QStringLiteral("EAbort"); }
+};
+
 class EConvertError : public Exception {
 public:
     using Exception::Exception;

@@ -685,6 +685,8 @@ bool TApplication::HandleEventCall(const std::function<void()>& call)
     try {
         call();
         return true;
+    } catch (const EAbort&) {
+        // The operator asked for it: nothing to show.
     } catch (const Exception& e) {
         ShowException(e.Message());
     } catch (const std::exception& e) {

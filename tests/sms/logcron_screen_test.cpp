@@ -2,8 +2,12 @@
 // the filter dialog its caller.
 #include "logfilter_fixture.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 namespace logfilter {
 namespace {
@@ -121,6 +125,59 @@ TEST_F(LogCronScreenTest, AFailedSearchIsShownAndTheNextOneOpensTheQuery)
     EXPECT_EQ(Log()->ParamByName("pDataLog").Value().toDouble(), Day(-7)) << "the parameter keeps the new date";
     testdb::Exec("vux1", "ALTER TABLE log_cron_away RENAME TO log_cron");
     Search(Day(-7));
+    EXPECT_TRUE(Log()->Active());
+    EXPECT_EQ(Log()->RecordCount(), 7);
+}
+
+// A search the server keeps waiting (another session holds the table): after
+// half a second the screen shows the progress box; Esc there cancels the
+// search, which leaves the query closed with its date kept and shows no
+// error; the next "Cauta" works.
+TEST_F(LogCronScreenTest, ALongSearchShowsItsProgressAndEscCancelsIt)
+{
+    ShowLog();
+    const testdb::ServerParams s = testdb::Server();
+    TPgConnection locker;
+    locker.SetServer(s.host);
+    locker.SetPort(s.port);
+    locker.SetDatabase(QStringLiteral("vux1"));
+    locker.SetUsername(s.user);
+    locker.SetPassword(s.password);
+    locker.SSLOptions.Mode = smRequire;
+    locker.Acquire();
+    locker.ExecAcquired("begin");
+    locker.ExecAcquired("lock table log_cron in access exclusive mode");
+
+    QString boxText;
+    bool escSent = false;
+    QTimer probe;
+    probe.setInterval(100);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (escSent || !box || box->objectName() != QStringLiteral("SearchProgress"))
+            return;
+        boxText = box->findChild<QLabel*>(QStringLiteral("SearchProgressLabel"))->text();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &esc);
+        escSent = true;
+    });
+    probe.start();
+    QElapsedTimer t;
+    t.start();
+    Search(Day(-7));
+    probe.stop();
+    EXPECT_TRUE(escSent) << "no progress box showed";
+    EXPECT_TRUE(boxText.contains(QStringLiteral("0 randuri"))) << boxText.toStdString();
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(Log()->Active());
+    EXPECT_EQ(Log()->ParamByName("pDataLog").Value().toDouble(), Day(-7));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box stays after the search";
+
+    locker.ExecAcquired("rollback");
+    locker.Release();
+    Search(Day(-7));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
     EXPECT_TRUE(Log()->Active());
     EXPECT_EQ(Log()->RecordCount(), 7);
 }

@@ -113,7 +113,7 @@ TEST_F(QueryRefresh, KeepsParameterFilterOptionsAndTheCurrentRowWhileItIsThere)
     EXPECT_EQ(Mesaj(), "ERR 60");
 }
 
-TEST_F(QueryRefresh, HoldsOneResultAtItsPeakAndNoneOnceClosed)
+TEST_F(QueryRefresh, HoldsNoServerResultOnceOpenAndOneChunkAtItsPeak)
 {
     // A result carries the counter only when it is made after it is set up.
     q->Close();
@@ -121,18 +121,17 @@ TEST_F(QueryRefresh, HoldsOneResultAtItsPeakAndNoneOnceClosed)
     ASSERT_EQ(PQregisterEventProc(conn, &ResultCounter::Proc, "result counter", &counter), 1);
     con->Release();
     q->Open();
-    ASSERT_EQ(counter.live, 1);
+    EXPECT_EQ(counter.live, 0) << "the rows live in the dataset's own store";
     for (int day : {2, 1, 3}) {
         SetDay(q.get(), day);
         q->Refresh();
-        EXPECT_EQ(counter.peak, 1) << "the old rows were still held when the new ones arrived";
-        EXPECT_EQ(counter.live, 1);
+        EXPECT_EQ(counter.peak, 1) << "more than one chunk of the result was held at once";
+        EXPECT_EQ(counter.live, 0);
     }
     EXPECT_EQ(q->RecordCount(), 18);
     q->Close();
-    EXPECT_EQ(counter.live, 0) << "a closed query keeps no rows";
+    EXPECT_EQ(counter.live, 0);
     q->Open();
-    EXPECT_EQ(counter.live, 1);
     EXPECT_EQ(counter.peak, 1);
     EXPECT_EQ(con->Acquire(), conn) << "the counter watched the connection that was used";
     con->Release();
