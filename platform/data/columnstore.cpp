@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int64_t kMicrosPerDay = pgtext::kMicrosPerDay;
 // Days a time stamp may lie from day 0 and still fit in microseconds.
 constexpr int64_t kTimestampDays = INT64_MAX / kMicrosPerDay - 1;
 // Day 0 of TPgInstant (1899-12-30) counted from 1970-01-01.

@@ -444,7 +444,7 @@ void TPgQuery::InternalPost(bool inserting, const std::vector<TCell>& oldRow, st
     QString where = WhereForRow(t, oldRow, values);
     if (!t.key.empty())
         for (size_t c : written) {
-            if (!Comparable(t.typeOid[c]) || std::find(t.key.begin(), t.key.end(), int(c)) != t.key.end())
+            if (!PgTypeComparable(t.typeOid[c]) || std::find(t.key.begin(), t.key.end(), int(c)) != t.key.end())
                 continue;
             values.push_back(CellParam(oldRow[c]));
             where += QStringLiteral(" and %1 is not distinct from $%2").arg(QuoteIdent(t.column[c])).arg(values.size());
