@@ -202,7 +202,7 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value, TLocateOp
             match = false;
         else if (text) {
             if (ci) {
-                const QString s = QString::fromUtf8(c.data, c.len).toCaseFolded();
+                const QString s = pgtext::Utf8Text(c.data, c.len).toCaseFolded();
                 match = partial ? s.startsWith(keyFolded) : s == keyFolded;
             } else {
                 const QByteArrayView v(c.data, c.len);

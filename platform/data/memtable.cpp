@@ -54,7 +54,7 @@ QJsonValue CellToJson(const TCellRef& c, TFieldType t)
     case ftInteger:
     case ftLargeint: return QJsonValue(qint64(pgtext::ToInt64(c)));
     case ftFloat: return pgtext::ToDouble(c);
-    default: return QString::fromUtf8(c.data, c.len);
+    default: return pgtext::Utf8Text(c.data, c.len);
     }
 }
 
@@ -186,6 +186,10 @@ void TFDMemTable::LoadFromFile(const QString& path, TFDStorageFormat format, qin
         DatabaseError(bad(QStringLiteral("it is larger than %1 bytes").arg(maxSize)));
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
+    // Qt's parser takes U+FEFF at the start of a string for a byte-order mark
+    // and drops it; in a value it is a character, so it is read as an escape.
+    // (Outside a string the file would not be JSON anyway.)
+    data.replace("\xEF\xBB\xBF", "\\ufeff");
     QJsonParseError perr{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &perr);
     if (perr.error != QJsonParseError::NoError)

@@ -193,7 +193,7 @@ void TPgQuery::ApplyMasterValues()
         } else if (p->DataType == ftUnknown || IsTextType(p->DataType)) {
             // The server reads the master's text form in the type the
             // statement needs there.
-            p->SetValue(QString::fromUtf8(masterKey_[i].data));
+            p->SetValue(pgtext::Utf8Text(masterKey_[i].data));
         } else {
             p->SetValue(m->FieldByName(links[i].master)->Value());
         }

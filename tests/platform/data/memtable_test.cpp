@@ -71,6 +71,7 @@ TEST(MemTable, RoundTripsThroughItsFile)
         {"plain", "Firma Unu", "ion", true},
         {"empty text kept as empty", "", "maria", true},
         {"non-ASCII", QString::fromUtf8("Ştiinţă Äö 北京 😀"), QString::fromUtf8("Ţ\"q'\\"), true},
+        {"a leading U+FEFF is text, not a byte-order mark", QString(QChar(0xFEFF)) + "Firma", QString(QChar(0xFEFF)), true},
         {"no rows", "", "", false},
     };
     for (const Case& c : cases) {
@@ -266,6 +267,14 @@ TEST(MemTable, LocateFindsOneFieldExactly)
     EXPECT_TRUE(t.Locate("lant", "ButtonFilterLayout1wLogCron"));
     EXPECT_EQ(t.RecNo(), 1);
     EXPECT_FALSE(t.Locate("lant", "ButtonFilter"));
+    // Without regard to case, a leading U+FEFF is compared like any other character.
+    t.Append();
+    lant->SetAsWideString(QString(QChar(0xFEFF)) + "Bom");
+    t.Post();
+    EXPECT_TRUE(t.Locate("lant", QString(QChar(0xFEFF)) + "bom", loCaseInsensitive));
+    EXPECT_EQ(t.RecNo(), 3);
+    EXPECT_FALSE(t.Locate("lant", "bom", loCaseInsensitive));
+    t.Delete();
     t.Edit();
     idx->SetAsInteger(3);
     t.Post();
