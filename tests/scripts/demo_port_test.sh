@@ -103,9 +103,16 @@ wait "$other" 2>/dev/null || true
 STARTED=1
 echo "a run ending while another run's program is open leaves the server running"
 
-# A running server's lock file stays.
+# A running server's lock file stays, also when the demo's folder is spelt
+# with a trailing slash (XDG_DATA_HOME=/data/ makes /data//vOdoDodizo-demo).
 clear_stale_lock 2>"$T/clear2.err"
 [[ -f $PGDATA/postmaster.pid ]] || fail "the lock file of the running server was removed"
+clean_pgdata=$PGDATA
+PGDATA=${PGDATA/\/vOdoDodizo-demo\//\/\/vOdoDodizo-demo\/}/
+[[ $PGDATA == *//vOdoDodizo-demo/* ]] || fail "the test did not spell the folder with a doubled slash: $PGDATA"
+clear_stale_lock 2>"$T/clear3.err"
+[[ -f $PGDATA/postmaster.pid ]] || fail "the lock file of the running server was removed (folder spelt $PGDATA)"
+PGDATA=$clean_pgdata
 stop_server 2>/dev/null
 server_process_alive && fail "the last run did not stop the server"
 [[ ! -e $RUNS/$other ]] || fail "the file of a run that ended stays"
