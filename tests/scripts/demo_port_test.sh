@@ -89,10 +89,15 @@ start_server 2>"$T/start.err" || fail "the server did not start again: $(cat "$T
 echo "rerun after the server died: port $PORT"
 
 # The earlier run's program stayed open and shares the restarted server:
-# the run that ends first leaves it running; the last one stops it.
-sleep 300 &
+# the run that ends first leaves it running; the last one stops it. The
+# file of a run whose number now belongs to another process counts for
+# nothing.
+(exec -a "$ROOT/scripts/demo" sleep 300) &
 other=$!
 pids+=("$other")
+sleep 300 &
+reused=$!
+pids+=("$reused")
 mkdir -p "$RUNS"
 : >"$RUNS/$other"
 stop_server 2>"$T/stop.err"
@@ -113,9 +118,11 @@ PGDATA=${PGDATA/\/vOdoDodizo-demo\//\/\/vOdoDodizo-demo\/}/
 clear_stale_lock 2>"$T/clear3.err"
 [[ -f $PGDATA/postmaster.pid ]] || fail "the lock file of the running server was removed (folder spelt $PGDATA)"
 PGDATA=$clean_pgdata
+: >"$RUNS/$reused"
 stop_server 2>/dev/null
 server_process_alive && fail "the last run did not stop the server"
 [[ ! -e $RUNS/$other ]] || fail "the file of a run that ended stays"
+[[ ! -e $RUNS/$reused ]] || fail "the file of a run whose number another process took stays"
 
 # A port that stays taken by another program: after the wait, a new port.
 python3 - "$first" <<'PY' &
