@@ -1,5 +1,8 @@
 #include "shell/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -110,8 +113,18 @@ QString TSettings::AccountUserName() const { return Value(QStringLiteral("Accoun
 QString TSettings::AccountPassword() const { return Value(QStringLiteral("Account"), QStringLiteral("Password")); }
 QString TSettings::LoginServicePassword() const { return Value(QStringLiteral("Login"), QStringLiteral("ServicePassword")); }
 QString TSettings::SoundsHost() const { return Value(QStringLiteral("Sounds"), QStringLiteral("Host")); }
-QString TSettings::SoundsCAFile() const { return Value(QStringLiteral("Sounds"), QStringLiteral("CAFile")); }
-QString TSettings::DatabaseCAFile() const { return Value(QStringLiteral("Database"), QStringLiteral("CAFile")); }
+QString TSettings::SoundsCAFile() const { return FileValue(QStringLiteral("Sounds"), QStringLiteral("CAFile")); }
+QString TSettings::DatabaseCAFile() const { return FileValue(QStringLiteral("Database"), QStringLiteral("CAFile")); }
+
+QString TSettings::FileValue(const QString& section, const QString& key) const
+{
+    // The program may run from any folder (a menu entry starts it in the
+    // home folder): a file named relatively lies beside the settings file.
+    const QString v = Value(section, key);
+    if (v.isEmpty() || QDir::isAbsolutePath(v))
+        return v;
+    return QDir::cleanPath(QFileInfo(ini_.FileName()).absoluteDir().filePath(v));
+}
 
 QString ProgramApplicationName()
 {

@@ -41,11 +41,15 @@ public:
     QString SoundsHost() const;            // [Sounds] Host
     QString SoundsCAFile() const;          // [Sounds] CAFile
     // [Database] CAFile: the certificates the database servers' certificates
-    // must chain to; none: the system's trusted certificates.
+    // must chain to; none: the system's trusted certificates. (Both CA files
+    // given by a relative path lie beside the settings file.)
     QString DatabaseCAFile() const;
 
 private:
     TSettings();
+    // A file named by a key: a relative path is taken from the settings
+    // file's folder.
+    QString FileValue(const QString& section, const QString& key) const;
     TIniFile ini_;
 };
 

@@ -118,9 +118,19 @@ void TmLogin::Button1Click(TObject*)
 
     // 1. Remember the company and user name (the links hand over what was
     // typed). A showing that ended before the memory was read leaves the
-    // file as it is: the closed table holds nothing of the operator's.
-    if (dsLogin->Active())
-        dsLogin->SaveToFile(MemoryFilePath(), sfJSON);
+    // file as it is: the closed table holds nothing of the operator's. The
+    // names only spare typing next time: a file that cannot be written (a
+    // full disk, a folder in its place) is told and the login goes on.
+    if (dsLogin->Active()) {
+        try {
+            dsLogin->SaveToFile(MemoryFilePath(), sfJSON);
+        } catch (const EDatabaseError& e) {
+            Application->ShowException(
+                QStringLiteral("The company and user name cannot be remembered for the next login (%1). "
+                               "The login goes on.")
+                    .arg(e.Message()));
+        }
+    }
 
     // 2. The desktop platforms require SSL on every connection, with the
     // server's certificate and host name verified.

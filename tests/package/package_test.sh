@@ -35,12 +35,20 @@ check() {  # check DESCRIPTION COMMAND...
 }
 has() { [[ $1 == *"$2"* ]]; }
 
+# The folder named may hold files of the user's: they stay.
+mkdir -p "$T/deb"
+echo "someone else's package" >"$T/deb/other_1.0_all.deb"
+echo "notes" >"$T/deb/notes.txt"
+
 # The package build runs alone, without the tests' sanitizer settings.
 deb=$(env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS VDZ_PACKAGE_BUILD_DIR="$BUILD" \
   "$ROOT/scripts/package" "$T/deb" 2>"$T/package.log" | tail -n 1) \
   || { tail -n 40 "$T/package.log"; echo "FAIL: scripts/package"; exit 1; }
 [[ -f $deb && $deb == "$T/deb/"*.deb ]] || { tail -n 40 "$T/package.log"; echo "FAIL: no package in $T/deb"; exit 1; }
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
+check "other files of the folder stay" test "$(cat "$T/deb/other_1.0_all.deb" "$T/deb/notes.txt" 2>&1)" = "someone else's package
+notes"
+check "the folder gets only the package" test "$(ls -A "$T/deb" | sort | tr '\n' ' ')" = "notes.txt other_1.0_all.deb $(basename "$deb") "
 
 # Control fields.
 depends=$(dpkg-deb -f "$deb" Depends)

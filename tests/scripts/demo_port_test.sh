@@ -3,7 +3,8 @@
 # dead server's connections still in TIME_WAIT do not count as the port being
 # taken), and a lock file left behind, whose process number now belongs to
 # another process, is cleared. A port that stays taken moves the server to a
-# new one instead of ending the demo.
+# new one instead of ending the demo. A run that ends while another run's
+# program is still open leaves the shared server running.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -87,10 +88,41 @@ start_server 2>"$T/start.err" || fail "the server did not start again: $(cat "$T
 [[ $PORT == "$first" ]] || fail "the rerun moved from port $first to $PORT: $(cat "$T/start.err")"
 echo "rerun after the server died: port $PORT"
 
-# A running server's lock file stays.
+# The earlier run's program stayed open and shares the restarted server:
+# the run that ends first leaves it running; the last one stops it. The
+# file of a run whose number now belongs to another process counts for
+# nothing.
+(exec -a "$ROOT/scripts/demo" sleep 300) &
+other=$!
+pids+=("$other")
+sleep 300 &
+reused=$!
+pids+=("$reused")
+mkdir -p "$RUNS"
+: >"$RUNS/$other"
+stop_server 2>"$T/stop.err"
+server_process_alive || fail "the server was stopped under another run's open program"
+grep -q "keeps running" "$T/stop.err" || fail "no word why the server keeps running: $(cat "$T/stop.err")"
+kill "$other"
+wait "$other" 2>/dev/null || true
+STARTED=1
+echo "a run ending while another run's program is open leaves the server running"
+
+# A running server's lock file stays, also when the demo's folder is spelt
+# with a trailing slash (XDG_DATA_HOME=/data/ makes /data//vOdoDodizo-demo).
 clear_stale_lock 2>"$T/clear2.err"
 [[ -f $PGDATA/postmaster.pid ]] || fail "the lock file of the running server was removed"
+clean_pgdata=$PGDATA
+PGDATA=${PGDATA/\/vOdoDodizo-demo\//\/\/vOdoDodizo-demo\/}/
+[[ $PGDATA == *//vOdoDodizo-demo/* ]] || fail "the test did not spell the folder with a doubled slash: $PGDATA"
+clear_stale_lock 2>"$T/clear3.err"
+[[ -f $PGDATA/postmaster.pid ]] || fail "the lock file of the running server was removed (folder spelt $PGDATA)"
+PGDATA=$clean_pgdata
+: >"$RUNS/$reused"
 stop_server 2>/dev/null
+server_process_alive && fail "the last run did not stop the server"
+[[ ! -e $RUNS/$other ]] || fail "the file of a run that ended stays"
+[[ ! -e $RUNS/$reused ]] || fail "the file of a run whose number another process took stays"
 
 # A port that stays taken by another program: after the wait, a new port.
 python3 - "$first" <<'PY' &

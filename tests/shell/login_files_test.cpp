@@ -499,6 +499,27 @@ TEST_F(LoginTest, ADamagedMemoryFileIsSetAsideAndTheDialogOpensEmpty)
     }
 }
 
+// Remembering the names only spares typing: a memory file that cannot be
+// written (here a folder stands in its place, as a full disk would refuse it)
+// is told once per attempt, and the login goes on and succeeds.
+TEST_F(LoginTest, AMemoryFileThatCannotBeWrittenNeverStopsTheLogin)
+{
+    ASSERT_TRUE(QDir().mkpath(MemoryFile()));
+    WriteFile(QDir(MemoryFile()).filePath("kept.txt"), "kept");
+    OpenDialog();
+    EXPECT_TRUE(shown.isEmpty());
+
+    Attempt("Firma Unu", "admin", "admin123");
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("cannot be remembered")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(MemoryFile())) << shown[0].toStdString();
+    EXPECT_EQ(mLogin->Button1->ModalResult(), mrOk);
+    EXPECT_EQ(dmCon->glUser, "admin");
+    EXPECT_EQ(ReadFile(QDir(MemoryFile()).filePath("kept.txt")), "kept");
+    EXPECT_EQ(QDir(homeDir->path()).entryList({"vuxmob.json*"}, QDir::AllEntries | QDir::Hidden), QStringList{"vuxmob.json"})
+        << "no temporary file is left behind";
+}
+
 // A damaged file after a good one: the boxes do not keep the earlier names.
 TEST_F(LoginTest, AMemoryFileDamagedBetweenShowingsEmptiesTheBoxes)
 {

@@ -392,10 +392,9 @@ public:
     }
 };
 
+// (A memory file that cannot be written stops no attempt: the login goes on,
+// see AMemoryFileThatCannotBeWrittenNeverStopsTheLogin.)
 const FailureCase kFailureCases[] = {
-    {"the memory file cannot be written", 1,
-     [](LoginTest* t) { QDir().mkpath(t->MemoryFile()); }, "ion", "parola1", "Firma Doi",
-     "vuxmob.json"},
     {"the directory cannot be reached", 4, [](LoginTest*) { dmCon->conVuxMob->SetPort(1); }, "ion", "parola1",
      "Firma Doi", "Cannot connect"},
     {"the directory's certificate is not trusted", 4,

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -81,6 +82,20 @@ TEST_F(SettingsTest, ReadsEveryDocumentedKey)
     EXPECT_EQ(s.SoundsHost(), QStringLiteral("files.example:8443"));
     EXPECT_EQ(s.SoundsCAFile(), QStringLiteral("/etc/ssl/extra.pem"));
     EXPECT_EQ(s.DatabaseCAFile(), QStringLiteral("/etc/ssl/firma-ca.pem"));
+}
+
+// The program runs from whatever folder it was started in: a CA file named
+// relatively lies beside the settings file, not in that folder.
+TEST_F(SettingsTest, RelativeFilesLieBesideTheSettingsFile)
+{
+    const QString path = Write("[Sounds]\nCAFile=certs/files.pem\n[Database]\nCAFile=../firma-ca.pem\n");
+    const QDir beside = QFileInfo(path).absoluteDir();
+    const QString cwd = QDir::currentPath();
+    ASSERT_NE(QFileInfo(cwd).canonicalFilePath(), QFileInfo(beside.path()).canonicalFilePath());
+    const TSettings& s = TSettings::Instance();
+    EXPECT_EQ(s.SoundsCAFile(), beside.filePath(QStringLiteral("certs/files.pem")));
+    EXPECT_EQ(s.DatabaseCAFile(), QDir::cleanPath(beside.filePath(QStringLiteral("../firma-ca.pem"))));
+    EXPECT_TRUE(QDir::isAbsolutePath(s.DatabaseCAFile()));
 }
 
 TEST_F(SettingsTest, MissingKeysGiveTheDefaults)
