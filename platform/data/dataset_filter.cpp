@@ -61,6 +61,46 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     loop();
 }
 
+// Matches source rows 0 .. n-1 in slices, side by side from two slices on:
+// matchSlice(from, to, out) appends the passing rows of [from, to) to out.
+// Returns them in order; a failure in any slice is raised once all have
+// stopped.
+std::vector<uint32_t> MatchInSlices(size_t n, const std::function<void(size_t, size_t, std::vector<uint32_t>&)>& matchSlice)
+{
+    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
+    // Each slice fills a vector of its own and hands it over at the end:
+    // the slices' vectors lie side by side, and growing them in place from
+    // two threads would pass their cache line back and forth at every row.
+    std::vector<std::vector<uint32_t>> passed(slices);
+    std::vector<std::exception_ptr> failed(slices);
+    auto match = [&](size_t slice) {
+        try {
+            const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
+            passed[slice].reserve(to - from);
+            matchSlice(from, to, passed[slice]);
+        } catch (...) {
+            failed[slice] = std::current_exception();
+        }
+    };
+    if (slices == 1)
+        match(0);
+    else
+        RunSideBySide(slices, match);
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    if (slices == 1)
+        return std::move(passed[0]);
+    size_t total = 0;
+    for (const auto& p : passed)
+        total += p.size();
+    std::vector<uint32_t> rows;
+    rows.reserve(total);
+    for (const auto& p : passed)
+        rows.insert(rows.end(), p.begin(), p.end());
+    return rows;
+}
+
 // Finds the text run of a source row: the one `at` names when the rows come
 // in order, else by halving.
 const TRowSource::TTextRun& RunOf(const std::vector<TRowSource::TTextRun>& runs, uint32_t row, size_t& at)
@@ -100,14 +140,7 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
     const uint64_t* words = nullptr;
     if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
         words = store.SourceFoldedStarts(column);
-    const size_t n = source.size();
-    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
-    std::vector<std::vector<uint32_t>> passed(slices);
-    std::vector<std::exception_ptr> failed(slices);
-    auto matchSlice = [&](size_t slice) {
-        const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
-        std::vector<uint32_t>& out = passed[slice];
-        out.reserve(to - from);
+    rows = MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
         size_t at = 0;
         for (size_t i = from; i < to; ++i) {
             const uint32_t h = source[i];
@@ -134,32 +167,7 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
             if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + start), run.offsets[k + 1] - start) != sole.negate)
                 out.push_back(h);
         }
-    };
-    auto match = [&](size_t slice) {
-        try {
-            matchSlice(slice);
-        } catch (...) {
-            failed[slice] = std::current_exception();
-        }
-    };
-    if (slices == 1)
-        match(0);
-    else
-        RunSideBySide(slices, match);
-    for (const std::exception_ptr& e : failed)
-        if (e)
-            std::rethrow_exception(e);
-    if (slices == 1) {
-        rows = std::move(passed[0]);
-        return true;
-    }
-    size_t total = 0;
-    for (const auto& p : passed)
-        total += p.size();
-    rows.clear();
-    rows.reserve(total);
-    for (const auto& p : passed)
-        rows.insert(rows.end(), p.begin(), p.end());
+    });
     return true;
 }
 
@@ -170,10 +178,6 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
 std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStore& store,
                                 const std::vector<int>& columns, const std::vector<uint32_t>& source, bool scattered)
 {
-    const size_t n = source.size();
-    const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
-    std::vector<std::vector<uint32_t>> passed(slices);
-    std::vector<std::exception_ptr> failed(slices);
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
     // One text match on a column kept in runs: straight over its bytes.
@@ -182,13 +186,7 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
         if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
             return rows;
     }
-    // The rows of source[from, to) that pass. Each slice fills a vector of
-    // its own and hands it over at the end: the slices' vectors lie side by
-    // side, and growing them in place from two threads would pass their
-    // cache line back and forth at every row.
-    auto matchSlice = [&](size_t from, size_t to) {
-        std::vector<uint32_t> out;
-        out.reserve(to - from);
+    return MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
         if (isSole) {
             const int column = columns[size_t(sole.column)];
             const size_t ahead = scattered ? kReadAhead : 1;
@@ -201,7 +199,7 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
                     if (sole.Accepts(cells[j]))
                         out.push_back(source[i + j]);
             }
-            return out;
+            return;
         }
         StoreRecord rec(store, columns);
         for (size_t i = from; i < to; ++i) {
@@ -209,32 +207,7 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
             if (expr.Evaluate(rec))
                 out.push_back(rec.handle);
         }
-        return out;
-    };
-    auto match = [&](size_t slice) {
-        try {
-            passed[slice] = matchSlice(n * slice / slices, n * (slice + 1) / slices);
-        } catch (...) {
-            failed[slice] = std::current_exception();
-        }
-    };
-    if (slices == 1)
-        match(0);
-    else
-        RunSideBySide(slices, match);
-    for (const std::exception_ptr& e : failed)
-        if (e)
-            std::rethrow_exception(e);
-    if (slices == 1)
-        return std::move(passed[0]);
-    size_t total = 0;
-    for (const auto& p : passed)
-        total += p.size();
-    std::vector<uint32_t> rows;
-    rows.reserve(total);
-    for (const auto& p : passed)
-        rows.insert(rows.end(), p.begin(), p.end());
-    return rows;
+    });
 }
 
 }  // namespace
