@@ -249,39 +249,51 @@ TPgParamValue TParam::Encode() const
 // ---------------------------------------------------------------- tables read
 
 namespace {
+// A token of a statement: a name (dotted and quoted parts joined, `text`
+// lower-cased, `raw` as written), a literal ("'lit'"), or one character.
 struct Tok {
     QString text;
+    QString raw;
     int depth;
+    bool name = false;
 };
 std::vector<Tok> Tokens(const QString& sql)
 {
     std::vector<Tok> out;
     const int n = int(sql.size());
     int depth = 0;
+    auto nameChar = [&](int i) {
+        return sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$') || sql[i] == QLatin1Char('.');
+    };
     for (int i = 0; i < n;) {
         const QChar c = sql[i];
         if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int j = SqlQuotedEnd(sql, i);
-            out.push_back({c == QLatin1Char('"') ? sql.mid(i, j - i + 1) : QStringLiteral("'lit'"), depth});
-            i = j + 1;
+        } else if (c == QLatin1Char('\'')) {
+            out.push_back({QStringLiteral("'lit'"), QString(), depth});
+            i = SqlQuotedEnd(sql, i) + 1;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             const int j = sql.indexOf(QLatin1Char('\n'), i);
             i = j < 0 ? n : j;
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = j < 0 ? n : j + 2;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-            int j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$') || sql[j] == QLatin1Char('.')))
-                ++j;
-            out.push_back({sql.mid(i, j - i).toLower(), depth});
-            i = j;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('"')) {
+            const int start = i;
+            while (i < n) {
+                if (sql[i] == QLatin1Char('"'))
+                    i = SqlQuotedEnd(sql, i) + 1;
+                else if (nameChar(i))
+                    ++i;
+                else
+                    break;
+            }
+            const QString raw = sql.mid(start, i - start);
+            out.push_back({raw.toLower(), raw, depth, true});
         } else {
             if (c == QLatin1Char('('))
                 ++depth;
-            out.push_back({QString(c), depth});
+            out.push_back({QString(c), QString(c), depth});
             if (c == QLatin1Char(')'))
                 --depth;
             ++i;
@@ -317,4 +329,20 @@ bool SqlReadsSeveralTables(const QString& sql)
             return true;  // a subquery in FROM
     }
     return false;
+}
+
+QString SqlFirstTableRead(const QString& sql)
+{
+    const auto toks = Tokens(sql);
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].depth != 0 || toks[i].text != QLatin1String("from"))
+            continue;
+        size_t t = i + 1;
+        if (t < toks.size() && toks[t].text == QLatin1String("only"))
+            ++t;
+        if (t >= toks.size() || !toks[t].name || (t + 1 < toks.size() && toks[t + 1].text == QLatin1String("(")))
+            return {};
+        return toks[t].raw;
+    }
+    return {};
 }

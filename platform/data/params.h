@@ -97,3 +97,7 @@ int SqlQuotedEnd(const QString& sql, int open, bool backslashEscapes = false);
 
 // Whether a statement's FROM clause names more than one table.
 bool SqlReadsSeveralTables(const QString& sql);
+// The first table of the statement's top-level FROM, as written (schema and
+// quotes kept); empty when that is not a plain name: a subquery, a function
+// call, or no FROM at all.
+QString SqlFirstTableRead(const QString& sql);

@@ -60,63 +60,6 @@ std::pair<QString, QString> PlanColumnRef(const QString& text)
     return {names[0], names[1]};
 }
 
-// The first table of the statement's top-level FROM, as written (schema and
-// quotes kept); empty when that is not a plain name: a subquery, a function
-// call, or no FROM at all.
-QString FirstTableRead(const QString& sql)
-{
-    const int n = int(sql.size());
-    int depth = 0;
-    bool afterFrom = false;
-    for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int j = sql.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-        } else if (c == QLatin1Char('\'')) {
-            if (afterFrom)
-                return {};
-            i = SqlQuotedEnd(sql, i) + 1;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('"')) {
-            // A name, dotted and quoted parts included.
-            const int start = i;
-            while (i < n) {
-                if (sql[i] == QLatin1Char('"'))
-                    i = SqlQuotedEnd(sql, i) + 1;
-                else if (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$') || sql[i] == QLatin1Char('.'))
-                    ++i;
-                else
-                    break;
-            }
-            const QString word = sql.mid(start, i - start);
-            if (afterFrom) {
-                if (word.compare(QLatin1String("only"), Qt::CaseInsensitive) == 0)
-                    continue;
-                int j = i;
-                while (j < n && sql[j].isSpace())
-                    ++j;
-                return j < n && sql[j] == QLatin1Char('(') ? QString() : word;
-            }
-            if (depth == 0 && word.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
-                afterFrom = true;
-        } else {
-            if (afterFrom)
-                return {};
-            if (c == QLatin1Char('('))
-                ++depth;
-            else if (c == QLatin1Char(')'))
-                --depth;
-            ++i;
-        }
-    }
-    return {};
-}
-
 void CollectScans(const QJsonObject& plan, const QString& rel, const QString& nsp, QStringList& aliases)
 {
     if (plan.value(QLatin1String("Relation Name")).toString() == rel && plan.value(QLatin1String("Schema")).toString() == nsp)
@@ -151,7 +94,7 @@ TPgQuery::TableInfo& TPgQuery::UpdateTable(bool forWrite)
         info->oid = tableOid(UpdatingTable);
         if (info->oid == 0)
             DatabaseError(QStringLiteral("Table '%1' to update does not exist").arg(UpdatingTable));
-    } else if (const QString first = FirstTableRead(parsedText_); !first.isEmpty() && (info->oid = tableOid(first))) {
+    } else if (const QString first = SqlFirstTableRead(parsedText_); !first.isEmpty() && (info->oid = tableOid(first))) {
         // Without a named update table the first table the statement reads
         // is written, and only its own columns.
     } else {
