@@ -17,6 +17,8 @@
 // (sslmode require) and untimed; they then time MOVES moves to the next
 // document (back to the first after the last), each reading that document's
 // positions. Each child prints "ms=<time>".
+#include "bench_pg.h"
+
 #include <libpq-fe.h>
 
 #include <chrono>
@@ -27,24 +29,8 @@
 
 namespace {
 
-const char* Env(const char* name, const char* fallback = "")
-{
-    const char* v = getenv(name);
-    return v && *v ? v : fallback;
-}
-
-PGconn* ConnectBare()
-{
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "client_encoding", nullptr};
-    const char* vals[] = {Env("VDZ_TEST_PGHOST"),     Env("VDZ_TEST_PGPORT"), Env("VDZ_BENCH_DB", "vux2"),
-                          Env("VDZ_TEST_PGUSER"),     Env("VDZ_TEST_PGPASSWORD"), "require", "UTF8", nullptr};
-    PGconn* c = PQconnectdbParams(keys, vals, 0);
-    if (PQstatus(c) != CONNECTION_OK) {
-        fprintf(stderr, "%s", PQerrorMessage(c));
-        exit(1);
-    }
-    return c;
-}
+using benchpg::ConnectBare;
+using benchpg::Env;
 
 // The detail statement as both sides send it.
 const char* kDetailSql =

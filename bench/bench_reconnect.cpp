@@ -15,10 +15,12 @@
 // ended it (ended and waited for outside the clock), in alternating order.
 // Printed: the medians of both, the median of the pairs' ratios (after /
 // kept) and of their differences, each with its range.
+#include "bench_pg.h"
 #include "platform/data/pgquery.h"
 #include "platform/rtl/dateutils.h"
 
 #include <QCoreApplication>
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -29,24 +31,8 @@
 
 namespace {
 
-const char* Env(const char* name, const char* fallback = "")
-{
-    const char* v = getenv(name);
-    return v && *v ? v : fallback;
-}
-
-PGconn* Admin()
-{
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "client_encoding", nullptr};
-    const char* vals[] = {Env("VDZ_TEST_PGHOST"), Env("VDZ_TEST_PGPORT"), Env("VDZ_BENCH_DB", "vux2"),
-                          Env("VDZ_TEST_PGUSER"), Env("VDZ_TEST_PGPASSWORD"), "require", "UTF8", nullptr};
-    PGconn* c = PQconnectdbParams(keys, vals, 0);
-    if (PQstatus(c) != CONNECTION_OK) {
-        fprintf(stderr, "%s", PQerrorMessage(c));
-        exit(1);
-    }
-    return c;
-}
+using benchpg::ConnectBare;
+using benchpg::Env;
 
 void Run(PGconn* c, const char* sql)
 {
@@ -76,7 +62,7 @@ int main(int argc, char** argv)
     const int pairs = argc > 1 ? atoi(argv[1]) : 41;
     const int rows = argc > 2 ? atoi(argv[2]) : 2000;
 
-    PGconn* admin = Admin();
+    PGconn* admin = ConnectBare();
     Run(admin, "set client_min_messages = warning; drop schema if exists bench_rc cascade; create schema bench_rc;"
                "create table bench_rc.log_cron (data_log timestamp, aplic text, tip_mesaj text, mesaj text);");
     const std::string fill =
