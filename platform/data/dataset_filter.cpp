@@ -121,9 +121,10 @@ const TRowSource::TTextRun& RunOf(const std::vector<TRowSource::TTextRun>& runs,
 // The rows of source that the sole match accepts, for a text column the
 // store keeps in runs: each source row's cell is read straight from its
 // run's bytes, the rows the program added or rewrote through the store.
-// False when the column is not kept so.
+// False when the column is not kept so. scattered: the source rows lie far
+// apart in the store.
 bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore& store, int column,
-                   const std::vector<uint32_t>& source, std::vector<uint32_t>& rows)
+                   const std::vector<uint32_t>& source, bool scattered, std::vector<uint32_t>& rows)
 {
     std::vector<TRowSource::TTextRun> runs;
     if (!store.SourceTextRuns(column, runs))
@@ -141,8 +142,21 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
     if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
         words = store.SourceFoldedStarts(column);
     rows = MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
-        size_t at = 0;
+        size_t at = 0, aheadAt = 0;
         for (size_t i = from; i < to; ++i) {
+            if (scattered && i + kReadAhead < to) {
+                // Rows far apart: ask for a later row's cell now, so that
+                // several reads from memory overlap.
+                const uint32_t a = source[i + kReadAhead];
+                if (a < baseRows) {
+                    const TRowSource::TTextRun& run = RunOf(runs, a, aheadAt);
+                    const uint32_t k = a - run.firstRow;
+                    if (run.bytes)
+                        __builtin_prefetch(run.bytes + run.offsets[k]);
+                    if (words)
+                        __builtin_prefetch(words + 2 * size_t(a));
+                }
+            }
             const uint32_t h = source[i];
             if (h >= baseRows) {
                 if (sole.Accepts(store.Cell(h, column)))
@@ -183,7 +197,7 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
     // One text match on a column kept in runs: straight over its bytes.
     if (isSole) {
         std::vector<uint32_t> rows;
-        if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
+        if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, scattered, rows))
             return rows;
     }
     return MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
@@ -227,6 +241,8 @@ void TDataSet::ApplyFilter()
 {
     const TViewMatch previous = std::move(viewMatch_);
     viewMatch_ = {};
+    std::vector<TEarlierView> earlier = std::move(earlierViews_);
+    earlierViews_.clear();
     if (!filteredActive()) {
         view_.clear();
         return;
@@ -246,12 +262,38 @@ void TDataSet::ApplyFilter()
             // bytes. While no row has changed since the visible rows were
             // matched, a filter that only narrows that match (typing on in
             // the filter box) needs to look at the visible rows only.
-            const bool narrowing = previous.expr && previous.storeVersion == store_.Version() &&
-                                   previous.rows == rows_.size() && filterExpr_->Narrows(*previous.expr);
-            const std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
-            view_.clear();
-            view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing);
-            viewMatch_ = {filterExpr_, store_.Version(), rows_.size()};
+            const bool sameRows = previous.expr && previous.storeVersion == store_.Version() && previous.rows == rows_.size();
+            if (!sameRows)
+                earlier.clear();
+            // Back to a filter that this run of narrowings went through: its
+            // rows as they were matched.
+            const auto back = std::find_if(earlier.begin(), earlier.end(), [&](const TEarlierView& e) {
+                return e.match.text == filterText_ && e.match.options == filterOptions_;
+            });
+            if (back != earlier.end()) {
+                view_ = std::move(back->rows);
+                viewMatch_ = std::move(back->match);
+                earlier.erase(back, earlier.end());
+                earlierViews_ = std::move(earlier);
+            } else {
+                const bool narrowing = sameRows && filterExpr_->Narrows(*previous.expr);
+                std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
+                view_.clear();
+                view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing);
+                viewMatch_ = {filterExpr_, store_.Version(), rows_.size(), filterText_, filterOptions_};
+                if (narrowing) {
+                    // Kept while they hold no more than twice the rows.
+                    earlier.push_back({previous, std::move(before)});
+                    size_t held = 0;
+                    for (const TEarlierView& e : earlier)
+                        held += e.rows.size();
+                    size_t drop = 0;
+                    for (; drop < earlier.size() && held > 2 * rows_.size(); ++drop)
+                        held -= earlier[drop].rows.size();
+                    earlier.erase(earlier.begin(), earlier.begin() + long(drop));
+                    earlierViews_ = std::move(earlier);
+                }
+            }
         } else {
             view_.clear();
             for (uint32_t h : rows_) {
