@@ -377,6 +377,30 @@ TEST(DataSetFilter, GoingBackToAnEarlierFilterShowsItsRowsAgain)
     EXPECT_EQ(t.RecordCount(), 0);  // only "Țară" holds it, in the other case
 }
 
+// A filter matched over every row again puts its result where the rows
+// shown before were: the same rows as a first match on a fresh table.
+TEST(DataSetFilter, MatchingEveryRowAgainGivesWhatAFirstMatchGives)
+{
+    const char* filters[] = {"t like '%'",  "t like '%o%'",  "t like '%ț%'", "t like '%'",
+                             "t like '%1%'", "t like '%xyz%'", "t like '%'"};
+    RowsTable t(LogRows());
+    t.Open();
+    t.SetFilterOptions(foCaseInsensitive);
+    t.SetFiltered(true);
+    for (const char* f : filters) {
+        SCOPED_TRACE(f);
+        t.SetFilter(QString::fromUtf8(f));
+        RowsTable fresh(LogRows());
+        fresh.Open();
+        fresh.SetFilterOptions(foCaseInsensitive);
+        fresh.SetFilter(QString::fromUtf8(f));
+        fresh.SetFiltered(true);
+        const QStringList shown = t.Texts();
+        EXPECT_EQ(shown, fresh.Texts());
+        EXPECT_FALSE(shown.isEmpty() && std::string(f) != "t like '%xyz%'");
+    }
+}
+
 TEST(DataSetFilter, AFailingSliceRaisesItsErrorAndTheNextMatchWorks)
 {
     RowsTable t(LogRows(200000));
