@@ -163,8 +163,9 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
     uint64_t leadWord[2] = {}, leadMask[2] = {};
     bool leadDecides = false;
     const uint64_t* words = nullptr;
-    if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
-        words = store.SourceFoldedStarts(column);
+    const bool lead = pattern.FoldedLead(leadWord, leadMask, leadDecides);
+    if (lead)
+        words = store.SourceFoldedStarts(column, false);
     rows = MatchInSlices(source.size(), [&](size_t from, size_t to, TPassed& out) {
         size_t at = 0, aheadAt = 0;
         for (size_t i = from; i < to; ++i) {
@@ -206,6 +207,9 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
                 out.push_back(h);
         }
     }, std::move(rows));
+    // Not at hand yet: worked out from now on, while the rows found are shown.
+    if (lead && !words)
+        store.SourceFoldedStarts(column);
     return true;
 }
 
