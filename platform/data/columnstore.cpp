@@ -469,9 +469,9 @@ void TColumnRows::StopStarts() const
     starts_.clear();
 }
 
-const uint64_t* TColumnRows::FoldedStarts(int col) const
+const uint64_t* TColumnRows::FoldedStarts(int col, bool start) const
 {
-    if (!TextColumn(col))
+    if (!TextColumn(col) || (!start && (size_t(col) >= starts_.size() || !starts_[size_t(col)])))
         return nullptr;
     if (starts_.size() < kinds_.size())
         starts_.resize(kinds_.size());

@@ -45,8 +45,9 @@ public:
     size_t Bytes() const;
 
     bool TextRuns(int col, std::vector<TTextRun>& runs) const override;
-    // Worked out on a helper thread at the first call for the column.
-    const uint64_t* FoldedStarts(int col) const override;
+    // Worked out on a helper thread from the first call for the column with
+    // start set.
+    const uint64_t* FoldedStarts(int col, bool start = true) const override;
     ~TColumnRows() override;
 
 private:

@@ -246,8 +246,19 @@ private:
         std::shared_ptr<const TFilterExpression> expr;
         uint64_t storeVersion = 0;
         size_t rows = 0;
+        QString text;
+        TFilterOptions options = 0;
     };
     TViewMatch viewMatch_;
+    // The visible rows of each filter that a run of narrowings went through
+    // since the rows last changed, oldest first: going back to one of those
+    // filters (Backspace in the filter box) shows its rows again as they
+    // were matched.
+    struct TEarlierView {
+        TViewMatch match;
+        std::vector<uint32_t> rows;
+    };
+    std::vector<TEarlierView> earlierViews_;
 
     std::vector<TDataSetObserver*> observers_;
 };

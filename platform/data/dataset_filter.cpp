@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,23 +63,40 @@ void RunSideBySide(size_t count, const std::function<void(size_t)>& work)
     loop();
 }
 
+// Where a slice writes the rows it passes, one after the other.
+struct TPassed {
+    uint32_t* at;
+    void push_back(uint32_t h) { *at++ = h; }
+};
+
 // Matches source rows 0 .. n-1 in slices, side by side from two slices on:
-// matchSlice(from, to, out) appends the passing rows of [from, to) to out.
-// Returns them in order; a failure in any slice is raised once all have
-// stopped.
-std::vector<uint32_t> MatchInSlices(size_t n, const std::function<void(size_t, size_t, std::vector<uint32_t>&)>& matchSlice)
+// matchSlice(from, to, out) passes the passing rows of [from, to) to out.
+// Returns them in order, in rows: the memory of the vector given is used
+// again when it holds enough (the rows shown before), which spares the
+// system handing out and clearing fresh pages. A failure in any slice is
+// raised once all have stopped.
+std::vector<uint32_t> MatchInSlices(size_t n, const std::function<void(size_t, size_t, TPassed&)>& matchSlice,
+                                    std::vector<uint32_t> rows)
 {
     const size_t slices = n < 2 * kSliceRows ? 1 : (n + kSliceRows - 1) / kSliceRows;
-    // Each slice fills a vector of its own and hands it over at the end:
-    // the slices' vectors lie side by side, and growing them in place from
-    // two threads would pass their cache line back and forth at every row.
-    std::vector<std::vector<uint32_t>> passed(slices);
+    // Each slice writes from the start of its own part of the buffer,
+    // [from, to): it passes no more rows than that part holds. The parts are
+    // moved together at the end. Without memory to use again, the buffer is
+    // one whose pages are touched only where rows are written.
+    std::unique_ptr<uint32_t[]> fresh;
+    if (rows.capacity() >= n)
+        rows.resize(n);  // what it held is written over
+    else
+        fresh.reset(new uint32_t[n ? n : 1]);
+    uint32_t* const buffer = fresh ? fresh.get() : rows.data();
+    std::vector<size_t> passed(slices);
     std::vector<std::exception_ptr> failed(slices);
     auto match = [&](size_t slice) {
         try {
             const size_t from = n * slice / slices, to = n * (slice + 1) / slices;
-            passed[slice].reserve(to - from);
-            matchSlice(from, to, passed[slice]);
+            TPassed out{buffer + from};
+            matchSlice(from, to, out);
+            passed[slice] = size_t(out.at - (buffer + from));
         } catch (...) {
             failed[slice] = std::current_exception();
         }
@@ -89,15 +108,19 @@ std::vector<uint32_t> MatchInSlices(size_t n, const std::function<void(size_t, s
     for (const std::exception_ptr& e : failed)
         if (e)
             std::rethrow_exception(e);
-    if (slices == 1)
-        return std::move(passed[0]);
-    size_t total = 0;
-    for (const auto& p : passed)
-        total += p.size();
-    std::vector<uint32_t> rows;
-    rows.reserve(total);
-    for (const auto& p : passed)
-        rows.insert(rows.end(), p.begin(), p.end());
+    size_t total = passed[0];
+    for (size_t slice = 1; slice < slices; ++slice) {
+        std::memmove(buffer + total, buffer + n * slice / slices, passed[slice] * sizeof(uint32_t));
+        total += passed[slice];
+    }
+    if (fresh) {
+        rows.assign(buffer, buffer + total);
+        return rows;
+    }
+    rows.resize(total);
+    // Few rows passed: the rest of the memory goes back.
+    if (total < n / 4)
+        rows.shrink_to_fit();
     return rows;
 }
 
@@ -121,9 +144,11 @@ const TRowSource::TTextRun& RunOf(const std::vector<TRowSource::TTextRun>& runs,
 // The rows of source that the sole match accepts, for a text column the
 // store keeps in runs: each source row's cell is read straight from its
 // run's bytes, the rows the program added or rewrote through the store.
-// False when the column is not kept so.
+// False when the column is not kept so (rows untouched). scattered: the
+// source rows lie far apart in the store. rows: memory to use again for the
+// result (MatchInSlices), then the result.
 bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore& store, int column,
-                   const std::vector<uint32_t>& source, std::vector<uint32_t>& rows)
+                   const std::vector<uint32_t>& source, bool scattered, std::vector<uint32_t>& rows)
 {
     std::vector<TRowSource::TTextRun> runs;
     if (!store.SourceTextRuns(column, runs))
@@ -138,11 +163,25 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
     uint64_t leadWord[2] = {}, leadMask[2] = {};
     bool leadDecides = false;
     const uint64_t* words = nullptr;
-    if (pattern.FoldedLead(leadWord, leadMask, leadDecides))
-        words = store.SourceFoldedStarts(column);
-    rows = MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
-        size_t at = 0;
+    const bool lead = pattern.FoldedLead(leadWord, leadMask, leadDecides);
+    if (lead)
+        words = store.SourceFoldedStarts(column, false);
+    rows = MatchInSlices(source.size(), [&](size_t from, size_t to, TPassed& out) {
+        size_t at = 0, aheadAt = 0;
         for (size_t i = from; i < to; ++i) {
+            if (scattered && i + kReadAhead < to) {
+                // Rows far apart: ask for a later row's cell now, so that
+                // several reads from memory overlap.
+                const uint32_t a = source[i + kReadAhead];
+                if (a < baseRows) {
+                    const TRowSource::TTextRun& run = RunOf(runs, a, aheadAt);
+                    const uint32_t k = a - run.firstRow;
+                    if (run.bytes)
+                        __builtin_prefetch(run.bytes + run.offsets[k]);
+                    if (words)
+                        __builtin_prefetch(words + 2 * size_t(a));
+                }
+            }
             const uint32_t h = source[i];
             if (h >= baseRows) {
                 if (sole.Accepts(store.Cell(h, column)))
@@ -167,26 +206,27 @@ bool MatchTextRuns(const TFilterExpression::TSoleMatch& sole, const TRecordStore
             if (pattern.Matches(reinterpret_cast<const unsigned char*>(bytes + start), run.offsets[k + 1] - start) != sole.negate)
                 out.push_back(h);
         }
-    });
+    }, std::move(rows));
+    // Not at hand yet: worked out from now on, while the rows found are shown.
+    if (lead && !words)
+        store.SourceFoldedStarts(column);
     return true;
 }
 
 // The rows of source that the expression accepts, in their order. Large
 // tables are matched in slices side by side, as reading them is bound by
 // memory; a failure in any slice is raised once all have stopped. scattered:
-// the source rows lie far apart in the store.
-std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStore& store,
-                                const std::vector<int>& columns, const std::vector<uint32_t>& source, bool scattered)
+// the source rows lie far apart in the store. rows: memory to use again
+// for the result (MatchInSlices).
+std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStore& store, const std::vector<int>& columns,
+                                const std::vector<uint32_t>& source, bool scattered, std::vector<uint32_t> rows)
 {
     TFilterExpression::TSoleMatch sole;
     const bool isSole = expr.SoleMatch(sole);
     // One text match on a column kept in runs: straight over its bytes.
-    if (isSole) {
-        std::vector<uint32_t> rows;
-        if (MatchTextRuns(sole, store, columns[size_t(sole.column)], source, rows))
-            return rows;
-    }
-    return MatchInSlices(source.size(), [&](size_t from, size_t to, std::vector<uint32_t>& out) {
+    if (isSole && MatchTextRuns(sole, store, columns[size_t(sole.column)], source, scattered, rows))
+        return rows;
+    return MatchInSlices(source.size(), [&](size_t from, size_t to, TPassed& out) {
         if (isSole) {
             const int column = columns[size_t(sole.column)];
             const size_t ahead = scattered ? kReadAhead : 1;
@@ -207,7 +247,7 @@ std::vector<uint32_t> MatchRows(const TFilterExpression& expr, const TRecordStor
             if (expr.Evaluate(rec))
                 out.push_back(rec.handle);
         }
-    });
+    }, std::move(rows));
 }
 
 }  // namespace
@@ -227,6 +267,8 @@ void TDataSet::ApplyFilter()
 {
     const TViewMatch previous = std::move(viewMatch_);
     viewMatch_ = {};
+    std::vector<TEarlierView> earlier = std::move(earlierViews_);
+    earlierViews_.clear();
     if (!filteredActive()) {
         view_.clear();
         return;
@@ -246,12 +288,40 @@ void TDataSet::ApplyFilter()
             // bytes. While no row has changed since the visible rows were
             // matched, a filter that only narrows that match (typing on in
             // the filter box) needs to look at the visible rows only.
-            const bool narrowing = previous.expr && previous.storeVersion == store_.Version() &&
-                                   previous.rows == rows_.size() && filterExpr_->Narrows(*previous.expr);
-            const std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
-            view_.clear();
-            view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing);
-            viewMatch_ = {filterExpr_, store_.Version(), rows_.size()};
+            const bool sameRows = previous.expr && previous.storeVersion == store_.Version() && previous.rows == rows_.size();
+            if (!sameRows)
+                earlier.clear();
+            // Back to a filter that this run of narrowings went through: its
+            // rows as they were matched.
+            const auto back = std::find_if(earlier.begin(), earlier.end(), [&](const TEarlierView& e) {
+                return e.match.text == filterText_ && e.match.options == filterOptions_;
+            });
+            if (back != earlier.end()) {
+                view_ = std::move(back->rows);
+                viewMatch_ = std::move(back->match);
+                earlier.erase(back, earlier.end());
+                earlierViews_ = std::move(earlier);
+            } else {
+                const bool narrowing = sameRows && filterExpr_->Narrows(*previous.expr);
+                std::vector<uint32_t> before = narrowing ? std::move(view_) : std::vector<uint32_t>();
+                // Matching every row: the memory of the rows shown before
+                // takes the result.
+                std::vector<uint32_t> reuse = narrowing ? std::vector<uint32_t>() : std::move(view_);
+                view_ = MatchRows(*filterExpr_, store_, columns, narrowing ? before : rows_, narrowing, std::move(reuse));
+                viewMatch_ = {filterExpr_, store_.Version(), rows_.size(), filterText_, filterOptions_};
+                if (narrowing) {
+                    // Kept while they hold no more than twice the rows.
+                    earlier.push_back({previous, std::move(before)});
+                    size_t held = 0;
+                    for (const TEarlierView& e : earlier)
+                        held += e.rows.size();
+                    size_t drop = 0;
+                    for (; drop < earlier.size() && held > 2 * rows_.size(); ++drop)
+                        held -= earlier[drop].rows.size();
+                    earlier.erase(earlier.begin(), earlier.begin() + long(drop));
+                    earlierViews_ = std::move(earlier);
+                }
+            }
         } else {
             view_.clear();
             for (uint32_t h : rows_) {

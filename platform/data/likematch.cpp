@@ -296,6 +296,9 @@ void TLikePattern::PrepareNeedle(const std::string& text)
             addLead(nd.secondLeads, b, nd.second, nd.secondMask);
         nd.secondAny = nd.secondLeads.size() > 4;
     }
+    nd.testDecides = nd.leads.empty() && nd.first < 0x80 &&
+                     (text.size() == 1 || (text.size() == 2 && uchar8(text[1]) < 0x80 && !nd.secondAny &&
+                                           nd.second != 0 && nd.secondLeads.empty()));
 }
 
 // Compares the folding of s from `at` (a character's start) with the needle:
@@ -401,13 +404,13 @@ int TLikePattern::FoldedContains(const uchar8* s, size_t n) const
         size_t from = 0;
         for (; from + 17 <= n; from += 16)
             if (const unsigned bits = hits(from))
-                if (const int r = visit(from, bits))
+                if (const int r = nd.testDecides ? 1 : visit(from, bits))
                     return r;
         // The rest, in one block that ends at the cell's end, without the
         // positions already seen; the last position has no byte after it.
         const size_t at0 = n - 17;
         if (const unsigned bits = hits(at0) & ~((1u << (from - at0)) - 1))
-            if (const int r = visit(at0, bits))
+            if (const int r = nd.testDecides ? 1 : visit(at0, bits))
                 return r;
         i = n - 1;
     }
@@ -424,6 +427,8 @@ int TLikePattern::FoldedContains(const uchar8* s, size_t n) const
     for (; i < n; ++i) {
         const uchar8 b = s[i];
         const bool viaFirst = uchar8(b | nd.firstMask) == nd.first && secondOk(i);
+        if (viaFirst && nd.testDecides)
+            return 1;
         if (!viaFirst && std::find(nd.leads.begin(), nd.leads.end(), b) == nd.leads.end())
             continue;
         if (const int r = tryAt(i))

@@ -59,6 +59,9 @@ private:
         // Characters whose folding holds the first character after its start:
         // a cell with one is folded whole.
         std::vector<char32_t> inside;
+        // The needle is one or two ASCII characters that no other character
+        // folds to: the byte test alone finds it.
+        bool testDecides = false;
     };
 
     void Finish();

@@ -39,10 +39,12 @@ public:
     // The start of each row's text in a text column, folded as
     // TLikePattern::FoldedStart writes it (two words a row, in row order),
     // or null while it is not at hand: a source that keeps them may start
-    // working them out on the first call and hand them over on a later one.
-    virtual const uint64_t* FoldedStarts(int col) const
+    // working them out on the first call with start set and hand them over
+    // on a later one.
+    virtual const uint64_t* FoldedStarts(int col, bool start = true) const
     {
         (void)col;
+        (void)start;
         return nullptr;
     }
 };
@@ -74,9 +76,9 @@ public:
     }
     // The source's folded starts of a column (TRowSource::FoldedStarts),
     // while no source row has been rewritten; null otherwise.
-    const uint64_t* SourceFoldedStarts(int col) const
+    const uint64_t* SourceFoldedStarts(int col, bool start = true) const
     {
-        return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) ? base_->FoldedStarts(col) : nullptr;
+        return base_ && overrides_.empty() && uint32_t(col) < uint32_t(columns_) ? base_->FoldedStarts(col, start) : nullptr;
     }
     // Changes with every change of the rows or their cells.
     uint64_t Version() const { return version_; }

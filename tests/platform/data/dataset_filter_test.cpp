@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -263,8 +264,21 @@ TEST(DataSetFilter, AnyOtherChangeMatchesEveryRowAgain)
         bool full;
     } cases[] = {
         {"nothing: typing on", [](RowsTable&) {}, "not", false},
-        {"a character removed", [](RowsTable&) {}, "n", true},
         {"a character replaced", [](RowsTable&) {}, "nu", true},
+        {"an edit, then a character removed",
+         [](RowsTable& t) {
+             t.First();
+             t.Edit();
+             t.FieldByName("t")->SetAsWideString(QStringLiteral("Alt text"));
+             t.Post();
+         },
+         "n", true},
+        {"a delete, then a character removed",
+         [](RowsTable& t) {
+             t.First();
+             t.Delete();
+         },
+         "n", true},
         {"an edit",
          [](RowsTable& t) {
              t.First();
@@ -321,6 +335,69 @@ TEST(DataSetFilter, AnyOtherChangeMatchesEveryRowAgain)
             EXPECT_EQ(reads, shownBefore);
         const QStringList shown = t.Texts();
         EXPECT_EQ(shown, Expected(t, c.next));
+    }
+}
+
+// Backspace in the filter box: each filter the typing went through shows
+// its rows again without matching; anything else matches again.
+TEST(DataSetFilter, GoingBackToAnEarlierFilterShowsItsRowsAgain)
+{
+    RowsTable t(LogRows());
+    t.Open();
+    t.SetFilterOptions(foCaseInsensitive);
+    const char* back[] = {"not", "no", "n"};
+    std::map<std::string, QStringList> expected;
+    for (const char* prefix : back)
+        expected[prefix] = Expected(t, prefix);
+    t.SetFilter(Like("n"));
+    t.SetFiltered(true);
+    const char* typed[] = {"no", "not", "notă"};
+    for (const char* prefix : typed)
+        t.SetFilter(Like(prefix));
+    for (const char* prefix : back) {
+        SCOPED_TRACE(prefix);
+        EXPECT_EQ(t.ReadsDuring([&] { t.SetFilter(Like(prefix)); }), 0);
+        EXPECT_EQ(t.RecordCount(), expected[prefix].size());
+    }
+    // Typing on from there narrows anew, and going back works again.
+    long shown = t.RecordCount();
+    EXPECT_EQ(t.ReadsDuring([&] { t.SetFilter(Like("no")); }), shown);
+    EXPECT_EQ(t.ReadsDuring([&] { t.SetFilter(Like("n")); }), 0);
+    EXPECT_EQ(t.Texts(), expected["n"]);
+    // An infix the same way.
+    t.SetFilter(QStringLiteral("t like '%ța%'"));
+    shown = t.RecordCount();
+    t.SetFilter(QStringLiteral("t like '%țar%'"));
+    EXPECT_EQ(t.ReadsDuring([&] { t.SetFilter(QStringLiteral("t like '%ța%'")); }), 0);
+    EXPECT_EQ(t.RecordCount(), shown);
+    // Another option: the earlier rows no longer hold.
+    t.SetFilter(QStringLiteral("t like '%țar%'"));
+    t.SetFilterOptions(0);
+    EXPECT_GE(t.ReadsDuring([&] { t.SetFilter(QStringLiteral("t like '%ța%'")); }), 70000);
+    EXPECT_EQ(t.RecordCount(), 0);  // only "Țară" holds it, in the other case
+}
+
+// A filter matched over every row again puts its result where the rows
+// shown before were: the same rows as a first match on a fresh table.
+TEST(DataSetFilter, MatchingEveryRowAgainGivesWhatAFirstMatchGives)
+{
+    const char* filters[] = {"t like '%'",  "t like '%o%'",  "t like '%ț%'", "t like '%'",
+                             "t like '%1%'", "t like '%xyz%'", "t like '%'"};
+    RowsTable t(LogRows());
+    t.Open();
+    t.SetFilterOptions(foCaseInsensitive);
+    t.SetFiltered(true);
+    for (const char* f : filters) {
+        SCOPED_TRACE(f);
+        t.SetFilter(QString::fromUtf8(f));
+        RowsTable fresh(LogRows());
+        fresh.Open();
+        fresh.SetFilterOptions(foCaseInsensitive);
+        fresh.SetFilter(QString::fromUtf8(f));
+        fresh.SetFiltered(true);
+        const QStringList shown = t.Texts();
+        EXPECT_EQ(shown, fresh.Texts());
+        EXPECT_FALSE(shown.isEmpty() && std::string(f) != "t like '%xyz%'");
     }
 }
 

@@ -242,6 +242,22 @@ TEST_F(FilterExprTest, LettersWithDiacriticsInLongAndShortCells)
         {"mesaj like '%sa%'", CI, {{"mesaj", (kPad40 + " Maßanzug").c_str()}}, true},
         {"mesaj like '%sa%'", CI, {{"mesaj", (kPad40 + " Maßnahme").c_str()}}, false},
         {"mesaj like '%kelvin%'", CI, {{"mesaj", (kPad40 + " \u212Aelvin").c_str()}}, true},
+        // One or two characters, in any of a long cell's 16-byte blocks or
+        // its last bytes, and letters that only look alike.
+        {"mesaj like '%z%'", CI, {{"mesaj", (kPad40 + " ZĂ").c_str()}}, true},
+        {"mesaj like '%z%'", CI, {{"mesaj", (kPad40 + " ŽĂ").c_str()}}, false},
+        {"mesaj like '%z%'", CI, {{"mesaj", (kPad40 + "Z").c_str()}}, true},
+        {"mesaj like '%z%'", CI, {{"mesaj", "aZ"}}, true},
+        {"mesaj like '%z%'", CI, {{"mesaj", "ăĂ"}}, false},
+        {"mesaj like '%qz%'", CI, {{"mesaj", (kPad40 + " xQZ").c_str()}}, true},
+        {"mesaj like '%qz%'", CI, {{"mesaj", (kPad40 + " Q Z").c_str()}}, false},
+        {"mesaj like '%qz%'", CI, {{"mesaj", (kPad40 + "Q").c_str()}}, false},
+        {"mesaj like '%qz%'", CI, {{"mesaj", (kPad40 + "qZ").c_str()}}, true},
+        {"mesaj like '%q.%'", CI, {{"mesaj", (kPad40 + " Q.").c_str()}}, true},
+        {"mesaj like '%q.%'", CI, {{"mesaj", (kPad40 + " Q,").c_str()}}, false},
+        {"mesaj like '%k%'", CI, {{"mesaj", (kPad40 + " \u212A").c_str()}}, true},
+        {"mesaj like '%k%'", CI, {{"mesaj", (kPad40 + " 5 \u20AC").c_str()}}, false},  // € shares K's lead byte
+        {"mesaj like '%x%'", CI, {{"mesaj", (kPad40 + " \xC8X").c_str()}}, true},
         // Bytes that are not UTF-8 never take part in a match.
         {"mesaj like '%ș%'", CI, {{"mesaj", (kPad40 + " \xC8 \x99").c_str()}}, false},
         {"mesaj like '%ab%'", CI, {{"mesaj", (kPad40 + " \xC8" "AB").c_str()}}, true},
